@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Renders the 24 slides into slides/ from render/kidney.pov and the computed cam profile.
+# Usage: render/render-slides.sh   (about a minute on two cores; same sources, same pixels)
+#
+# Each slide is a baseline 4:2:0 JFIF of 1024 x 768 at 96 dpi. Its JPEG quality is chosen per
+# frame so that every file lands in the size band the viewer's slide set is made to.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+"$root/scripts/install-deps.sh" render
+
+min_bytes=31744
+max_bytes=34000
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Only the profile tool is needed, so it is compiled on its own rather than through the viewer's
+# build, which would want SDL and the test libraries.
+c++ -std=c++20 -O2 -I"$root/cam" "$root/cam/cam.cpp" "$here/cam_profile_main.cpp" -o "$work/cam-profile"
+"$work/cam-profile" "$work/cam_profile.inc"
+
+# Jitter off and a fixed thread count keep the antialiasing, and so the pixels, repeatable.
+render_frame() {
+  povray +I"$here/kidney.pov" +L"$work" +O"$1" +W1024 +H768 +FP24 \
+    +A0.02 +AM2 +R3 -J Declare=Frame="$2" -D -V +WT2 2>"$work/povray.log" \
+    || { cat "$work/povray.log" >&2; echo "render-slides: POV-Ray failed on frame $2" >&2; exit 1; }
+}
+
+# The highest quality whose file fits under max_bytes, as long as it is not below min_bytes.
+encode_slide() {
+  local ppm=$1 out=$2 q size
+  for q in $(seq 100 -1 30); do
+    cjpeg -quality "$q" -sample 2x2,1x1,1x1 -outfile "$work/try.jpg" "$ppm"
+    size=$(stat -c %s "$work/try.jpg")
+    if [ "$size" -le "$max_bytes" ]; then
+      if [ "$size" -lt "$min_bytes" ]; then
+        echo "render-slides: no quality puts $(basename "$out") between $min_bytes and $max_bytes bytes" >&2
+        exit 1
+      fi
+      break
+    fi
+  done
+  # cjpeg writes a JFIF density of 1:1 without units; make it 96 x 96 dots per inch
+  # (units byte at offset 13, then the two big-endian densities).
+  printf '\x01\x00\x60\x00\x60' | dd of="$work/try.jpg" bs=1 seek=13 conv=notrunc status=none
+  mv "$work/try.jpg" "$out"
+  echo "$(basename "$out"): quality $q, $size bytes"
+}
+
+mkdir -p "$root/slides"
+rm -f "$root"/slides/slide-*.jpg
+for frame in $(seq 0 23); do
+  name=$(printf 'slide-%02d.jpg' $((frame + 1)))
+  render_frame "$work/frame.ppm" "$frame"
+  encode_slide "$work/frame.ppm" "$root/slides/$name"
+done

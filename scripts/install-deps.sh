@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages this project builds, tests and renders with.
+# Usage: scripts/install-deps.sh [build|test|render]...   (default: build)
+# Installs only what is missing, so a second run asks apt nothing.
+set -euo pipefail
+
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libx11-dev libxtst-dev xauth)
+render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
+
+wanted=("${build_pkgs[@]}")
+for what in "$@"; do
+  case "$what" in
+    build) ;;
+    test) wanted+=("${test_pkgs[@]}") ;;
+    render) wanted+=("${render_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, render)" >&2; exit 1 ;;
+  esac
+done
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
