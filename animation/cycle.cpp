@@ -1,0 +1,72 @@
+#include "cycle.h"
+
+#include <cmath>
+#include <limits>
+
+namespace animation {
+
+void advance_frame(AnimationState& s) {
+  // Tests 1-4 are separate on purpose: each leaves n at 1 or 0, so at most one acts, and the
+  // run tests below then act in the same cycle. Every sum stays non-negative before the mod.
+  if (s.n == command::kRunBackward) {
+    s.l = (s.l + 23) % kFrameCount;
+    s.mm = 0;
+    s.m = 1;
+    s.n = command::kRunning;
+  }
+  if (s.n == command::kRunForward) {
+    s.l = (s.l + 1) % kFrameCount;
+    s.m = 0;
+    s.mm = 1;
+    s.n = command::kRunning;
+  }
+  if (s.n == command::kStepBack) {
+    s.l = (s.l + 23 + s.m + s.mm) % kFrameCount;
+    s.mm = 0;
+    s.m = 0;
+    s.n = command::kStanding;
+  }
+  if (s.n == command::kStepForward) {
+    s.l = (s.l + 1 - s.m - s.mm) % kFrameCount;
+    s.mm = 0;
+    s.m = 0;
+    s.n = command::kStanding;
+  }
+  if (s.n != 0 && s.m == 0) s.l = (s.l + s.n) % kFrameCount;
+  if (s.m == 1) s.l = (s.l + 23) % kFrameCount;
+}
+
+std::uint64_t pause_turns(float k) {
+  if (!(k >= 0.0F)) return 0;  // negative or NaN: an empty count
+  constexpr float kLargest = 18446744073709551616.0F;  // 2^64
+  if (k >= kLargest) return std::numeric_limits<std::uint64_t>::max();
+  const auto whole = static_cast<std::uint64_t>(std::floor(k));
+  return whole == std::numeric_limits<std::uint64_t>::max() ? whole : whole + 1;
+}
+
+void Pause(const AnimationState& state, Platform& platform) {
+  platform.spin_pause_turns(pause_turns(state.k));  // k is read once, before counting
+  platform.DoEvents();
+}
+
+void Form_Activate(AnimationState& state, Platform& platform) {
+  platform.bind_slot(0);
+  platform.show_slot(0);
+  for (int slot = 1; slot < kFrameCount; ++slot) {
+    platform.bind_slot(slot);
+    platform.DoEvents();
+    if (platform.ended()) return;
+  }
+
+  state.n = command::kRunning;
+  state.k = kStartPauseLength;
+
+  while (true) {
+    advance_frame(state);
+    platform.show_slot(state.l);
+    Pause(state, platform);
+    if (platform.ended()) return;
+  }
+}
+
+}  // namespace animation

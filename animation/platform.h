@@ -1,0 +1,34 @@
+// What the animation and the input handlers need from the window system, and nothing more.
+// The SDL window implements it; the tests implement it with a recording fake.
+#pragma once
+
+#include <cstdint>
+
+namespace animation {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Slot `slot` (0..23) takes the picture of slide slot + 1, decoded once, here.
+  // Throws std::runtime_error naming the slide when it cannot be decoded or uploaded.
+  virtual void bind_slot(int slot) = 0;
+
+  // Makes the picture of a bound slot (0..23) the displayed one and puts it on screen.
+  // Throws std::runtime_error when the window system fails to draw it.
+  virtual void show_slot(int slot) = 0;
+
+  // DoEvents: delivers every pending window event to its handler on this thread, then returns.
+  // Once end() has been called, delivers nothing more.
+  virtual void DoEvents() = 0;
+
+  // Runs `turns` counting turns of fixed, real work: the busy part of the pause.
+  virtual void spin_pause_turns(std::uint64_t turns) = 0;
+
+  // Asks for the program to end. Nothing of the cycle or of a handler runs after the
+  // handler that asked returns; the caller of the cycle then ends the program with status 0.
+  virtual void end() = 0;
+  [[nodiscard]] virtual bool ended() const = 0;
+};
+
+}  // namespace animation

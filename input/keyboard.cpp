@@ -1,0 +1,16 @@
+#include "keyboard.h"
+
+namespace input {
+
+void Picture1_KeyPress(animation::AnimationState& state, animation::Platform& platform,
+                       std::int16_t& key_ascii) {
+  if (key_ascii == kEscapeCode) {
+    platform.end();
+    return;
+  }
+  for (const KeyBinding& binding : kKeyTable) {
+    if (key_ascii == binding.character_code) state.n = binding.request;
+  }
+}
+
+}  // namespace input

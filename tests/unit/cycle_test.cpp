@@ -1,0 +1,195 @@
+// The animation cycle, its start-up and its pause, driven through the recording platform.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "cycle.h"
+#include "recording_platform.h"
+
+namespace {
+
+using animation::AnimationState;
+using testing_support::Call;
+using testing_support::RecordingPlatform;
+namespace command = animation::command;
+
+enum class RunState { kForwardByRequest, kForwardAtStart, kBackward, kStanding };
+
+AnimationState with_run(RunState run, int frame, int request) {
+  AnimationState s;
+  s.l = frame;
+  switch (run) {
+    case RunState::kForwardByRequest: s.n = 1, s.m = 0, s.mm = 1; break;
+    case RunState::kForwardAtStart: s.n = 1, s.m = 0, s.mm = 0; break;
+    case RunState::kBackward: s.n = 1, s.m = 1, s.mm = 0; break;
+    case RunState::kStanding: s.n = 0, s.m = 0, s.mm = 0; break;
+  }
+  if (request != 0) s.n = request;
+  return s;
+}
+
+const char* name(RunState run) {
+  switch (run) {
+    case RunState::kForwardByRequest: return "running forward, mm = 1";
+    case RunState::kForwardAtStart: return "running forward, mm = 0";
+    case RunState::kBackward: return "running backward";
+    case RunState::kStanding: return "standing still";
+  }
+  return "?";
+}
+
+// The effect of one cycle, by the state at its start and the request waiting in n.
+TEST(Cycle, EffectOfOneCycle) {
+  constexpr int kNone = 0;
+  struct Row {
+    RunState before;
+    int request;
+    int frames;
+    RunState after;
+  };
+  const Row rows[] = {
+      // "any" state with a run request
+      {RunState::kForwardByRequest, command::kRunBackward, -2, RunState::kBackward},
+      {RunState::kForwardAtStart, command::kRunBackward, -2, RunState::kBackward},
+      {RunState::kBackward, command::kRunBackward, -2, RunState::kBackward},
+      {RunState::kStanding, command::kRunBackward, -2, RunState::kBackward},
+      {RunState::kForwardByRequest, command::kRunForward, +2, RunState::kForwardByRequest},
+      {RunState::kForwardAtStart, command::kRunForward, +2, RunState::kForwardByRequest},
+      {RunState::kBackward, command::kRunForward, +2, RunState::kForwardByRequest},
+      {RunState::kStanding, command::kRunForward, +2, RunState::kForwardByRequest},
+      // stop and step requests
+      {RunState::kForwardByRequest, command::kStepBack, 0, RunState::kStanding},
+      {RunState::kBackward, command::kStepBack, 0, RunState::kStanding},
+      {RunState::kForwardAtStart, command::kStepBack, -1, RunState::kStanding},
+      {RunState::kStanding, command::kStepBack, -1, RunState::kStanding},
+      {RunState::kForwardByRequest, command::kStepForward, 0, RunState::kStanding},
+      {RunState::kBackward, command::kStepForward, 0, RunState::kStanding},
+      {RunState::kForwardAtStart, command::kStepForward, +1, RunState::kStanding},
+      {RunState::kStanding, command::kStepForward, +1, RunState::kStanding},
+      // no request
+      {RunState::kForwardByRequest, kNone, +1, RunState::kForwardByRequest},
+      {RunState::kForwardAtStart, kNone, +1, RunState::kForwardAtStart},
+      {RunState::kBackward, kNone, -1, RunState::kBackward},
+      {RunState::kStanding, kNone, 0, RunState::kStanding},
+  };
+  for (const Row& row : rows) {
+    for (const int frame : {0, 1, 11, 22, 23}) {
+      SCOPED_TRACE(std::string(name(row.before)) + ", request " + std::to_string(row.request) +
+                   ", frame " + std::to_string(frame));
+      AnimationState state = with_run(row.before, frame, row.request);
+      state.k = 1234.5F;  // untouched by the cycle, like every field below
+      state.m1 = 1, state.mm1 = 1, state.n1 = -2, state.nm = 1, state.yyy = 3.25F;
+      animation::advance_frame(state);
+
+      AnimationState expected = with_run(row.after, (frame + row.frames + 24) % 24, 0);
+      expected.k = 1234.5F;
+      expected.m1 = 1, expected.mm1 = 1, expected.n1 = -2, expected.nm = 1, expected.yyy = 3.25F;
+      EXPECT_EQ(state, expected) << "l=" << state.l << " n=" << state.n << " m=" << state.m << " mm=" << state.mm;
+    }
+  }
+}
+
+TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
+  AnimationState state;
+  const int loop_pumps = 30;
+  RecordingPlatform platform(state, 23 + loop_pumps);
+  animation::Form_Activate(state, platform);
+
+  std::vector<Call> expected = {{Call::kBind, 0}, {Call::kShow, 0}};
+  for (std::uint64_t slot = 1; slot < 24; ++slot) {
+    expected.push_back({Call::kBind, slot});
+    expected.push_back({Call::kPump, slot});
+  }
+  for (int cycle = 1; cycle <= loop_pumps; ++cycle) {
+    expected.push_back({Call::kShow, static_cast<std::uint64_t>(cycle % 24)});
+    expected.push_back({Call::kSpin, 1000001});
+    expected.push_back({Call::kPump, static_cast<std::uint64_t>(23 + cycle)});
+  }
+  ASSERT_EQ(platform.calls().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(platform.calls()[i], expected[i]) << "call " << i << ": " << describe(platform.calls()[i])
+                                                << " instead of " << describe(expected[i]);
+  }
+  EXPECT_EQ(state.n, command::kRunning);
+  EXPECT_EQ(state.mm, 0);  // the start run is not a requested one
+}
+
+// Handlers run at the pumps between bindings; the initialisation then overwrites only n and k.
+TEST(FormActivate, InputDuringBindingSurvivesExceptCommandAndPause) {
+  AnimationState state;
+  RecordingPlatform platform(state, 24);
+  platform.script(3, {testing_support::key('-'), testing_support::move_to_units(2.0F, 3.0F)});
+  platform.script(7, {testing_support::click(), testing_support::move_to_units(5.0F, 8.5F)});
+  animation::Form_Activate(state, platform);
+
+  const AnimationState at_start_of_cycle = platform.state_at_pumps().at(23);
+  AnimationState expected;
+  expected.n1 = -1;  // saved by the click: the "-" request was waiting
+  expected.nm = 1;
+  expected.yyy = 8.5F;
+  // The first cycle started from l = 0 with n = 1 and k = 1000000, and stepping mode kept.
+  expected.l = 1;
+  expected.n = command::kRunning;
+  expected.k = 1000000.0F;
+  EXPECT_EQ(at_start_of_cycle, expected);
+}
+
+TEST(FormActivate, EndDuringBindingStopsBeforeTheCycle) {
+  struct Case {
+    const char* name;
+    testing_support::Event event;
+  };
+  for (const Case& c : {Case{"escape", testing_support::key_code(27)},
+                        Case{"double-click", testing_support::double_click()}}) {
+    SCOPED_TRACE(c.name);
+    AnimationState state;
+    RecordingPlatform platform(state, 1000);
+    platform.script(5, {c.event, testing_support::key('+')});
+    animation::Form_Activate(state, platform);
+
+    EXPECT_EQ(platform.shown(), std::vector<int>{0});
+    EXPECT_EQ(platform.calls().back(), (Call{Call::kPump, 5}));
+    EXPECT_EQ(state.n, 0) << "a key after the end was delivered, or the cycle was initialised";
+  }
+}
+
+TEST(Cycle, EndInTheLoopShowsNothingMore) {
+  AnimationState state;
+  RecordingPlatform platform(state, 1000);
+  platform.script(23 + 4, {testing_support::key_code(27), testing_support::key('-')});
+  animation::Form_Activate(state, platform);
+
+  EXPECT_EQ(platform.shown(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(platform.calls().back(), (Call{Call::kPump, 27}));
+}
+
+TEST(Pause, TurnCounts) {
+  struct Case {
+    float k;
+    std::uint64_t turns;
+  };
+  const Case cases[] = {
+      {0.0F, 1},
+      {0.5F, 1},
+      {1.0F, 2},
+      {1000000.0F, 1000001},
+      {12770.4F, 12771},
+      {-0.5F, 0},
+      {-1.0F, 0},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {1e30F, std::numeric_limits<std::uint64_t>::max()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.k);
+    EXPECT_EQ(animation::pause_turns(c.k), c.turns);
+
+    AnimationState state;
+    state.k = c.k;
+    RecordingPlatform platform(state, 1);
+    animation::Pause(state, platform);
+    EXPECT_EQ(platform.calls(), (std::vector<Call>{{Call::kSpin, c.turns}, {Call::kPump, 1}}));
+  }
+}
+
+}  // namespace
