@@ -1,0 +1,184 @@
+#include "vexlo_kidney.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "keyboard.h"
+#include "mouse.h"
+#include "pause_work.h"
+#include "pointer_units.h"
+#include "slides.h"
+#include "text_units.h"
+#include "x11_button_time.h"
+
+namespace app {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// The picture area's sunken border: two pixels, darker on the top and left, lighter on the
+// right. Its bottom edge lies below the client area, so it is never drawn.
+struct BorderLine {
+  SDL_Rect rect;
+  SDL_Color color;
+};
+constexpr SDL_Color kShadow{128, 128, 128, 255};
+constexpr SDL_Color kDarkShadow{64, 64, 64, 255};
+constexpr SDL_Color kHighlight{255, 255, 255, 255};
+constexpr SDL_Color kFace{212, 208, 200, 255};
+constexpr BorderLine kBorder[] = {
+    {{0, 0, kClientWidthPx - 1, 1}, kShadow},       // outer top
+    {{0, 0, 1, kClientHeightPx}, kShadow},          // outer left
+    {{1, 1, kClientWidthPx - 3, 1}, kDarkShadow},   // inner top
+    {{1, 1, 1, kClientHeightPx - 1}, kDarkShadow},  // inner left
+    {{kClientWidthPx - 1, 0, 1, kClientHeightPx}, kHighlight},  // outer right
+    {{kClientWidthPx - 2, 1, 1, kClientHeightPx - 1}, kFace},   // inner right
+};
+
+// The part of a slide that shows: the inner area is 1014 wide and the client area ends
+// 734 rows below the inner area's top.
+constexpr SDL_Rect kVisibleSlide{0, 0, input::kInnerWidthPx, kClientHeightPx - input::kBorderPx};
+constexpr SDL_Rect kSlideOnScreen{input::kBorderPx, input::kBorderPx, kVisibleSlide.w, kVisibleSlide.h};
+
+WindowPtr create_window() {
+  // The GL renderer needs an OpenGL window from the start, or SDL re-creates the X window.
+  constexpr Uint32 kShown = SDL_WINDOW_SHOWN;
+  SDL_Window* window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, kClientWidthPx, kClientHeightPx,
+                                        kShown | SDL_WINDOW_OPENGL);
+  if (window == nullptr) {
+    // No OpenGL here: a plain window, drawn by the software renderer.
+    window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED,
+                              SDL_WINDOWPOS_CENTERED, kClientWidthPx, kClientHeightPx, kShown);
+  }
+  if (window == nullptr) fail("cannot create the window");
+  return WindowPtr(window);
+}
+
+RendererPtr create_renderer(SDL_Window* window) {
+  SDL_Renderer* renderer =
+      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer == nullptr) fail("cannot create a renderer for the window");
+  return RendererPtr(renderer);
+}
+
+}  // namespace
+
+VexloKidney::VexloKidney(const SdlVideo& /*video*/) {
+  // The first click after the window appears is a click, not just a focus change; a button
+  // held while the pointer leaves keeps reporting motion beyond the edges.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
+  // Unscaled and exact: what is on screen is the decoded slide, pixel for pixel.
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+
+  window_ = create_window();
+  SDL_SetWindowResizable(window_.get(), SDL_FALSE);
+  renderer_ = create_renderer(window_.get());
+  // Raw X button events carry the server's timestamps, which double-clicks are judged by.
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  SDL_StartTextInput();
+}
+
+void VexloKidney::bind_slot(int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  const std::string slide_name = "slide " + std::to_string(slot + 1);
+  std::string error;
+  if (!decoder_.decode(slides::jpeg_files().at(index), decoded_, error)) {
+    throw std::runtime_error("cannot decode " + slide_name + ": " + error);
+  }
+  TexturePtr texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                       SDL_TEXTUREACCESS_STATIC, decoded_.width_px,
+                                       decoded_.height_px));
+  if (!texture) fail("cannot create a texture for " + slide_name);
+  if (SDL_UpdateTexture(texture.get(), nullptr, decoded_.pixels.data(), decoded_.width_px * 4) != 0) {
+    fail("cannot upload " + slide_name);
+  }
+  pics_.at(index) = std::move(texture);
+}
+
+void VexloKidney::show_slot(int slot) {
+  displayed_slot_ = slot;
+  draw_and_present();
+}
+
+void VexloKidney::draw_and_present() {
+  SDL_Renderer* renderer = renderer_.get();
+  for (const BorderLine& line : kBorder) {
+    SDL_SetRenderDrawColor(renderer, line.color.r, line.color.g, line.color.b, line.color.a);
+    SDL_RenderFillRect(renderer, &line.rect);
+  }
+  if (displayed_slot_ >= 0) {
+    SDL_Texture* picture = pics_.at(static_cast<std::size_t>(displayed_slot_)).get();
+    if (SDL_RenderCopy(renderer, picture, &kVisibleSlide, &kSlideOnScreen) != 0) {
+      fail("cannot draw slide " + std::to_string(displayed_slot_ + 1));
+    }
+  }
+  SDL_RenderPresent(renderer);
+}
+
+void VexloKidney::spin_pause_turns(std::uint64_t turns) { animation::spin_turns(turns); }
+
+void VexloKidney::DoEvents() {
+  SDL_Event event;
+  while (!ended_ && SDL_PollEvent(&event) != 0) dispatch(event);
+}
+
+void VexloKidney::key_press(std::int16_t code) { input::Picture1_KeyPress(state_, *this, code); }
+
+void VexloKidney::dispatch(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      end();
+      break;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        end();
+      } else if (event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        draw_and_present();
+      }
+      break;
+    case SDL_TEXTINPUT:
+      input::for_each_character_code(event.text.text, [this](std::int16_t code) {
+        if (!ended_) key_press(code);
+      });
+      break;
+    case SDL_KEYDOWN:
+      // Escape gives no text, so it comes from its key; the other keys arrive as text.
+      if (event.key.keysym.sym == SDLK_ESCAPE) key_press(input::kEscapeCode);
+      break;
+    case SDL_MOUSEMOTION: {
+      const input::PictureUnits units = input::client_px_to_units(event.motion.x, event.motion.y);
+      const auto buttons = static_cast<std::int16_t>(event.motion.state & 0x7);
+      const auto modifiers = static_cast<std::int16_t>(SDL_GetModState() & 0x7);
+      input::Picture1_MouseMove(state_, buttons, modifiers, units.x, units.y);
+      break;
+    }
+    case SDL_SYSWMEVENT:
+      if (const auto time_ms = x11_button_time_ms(event.syswm.msg)) {
+        last_button_time_ms_ = *time_ms;
+        have_button_time_ = true;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (event.button.button == SDL_BUTTON_LEFT) {
+        const std::uint32_t time_ms = have_button_time_ ? last_button_time_ms_ : event.button.timestamp;
+        if (clicks_.press(time_ms, event.button.x, event.button.y) == input::Gesture::kDoubleClick) {
+          input::Picture1_DblClick(*this);
+        }
+      }
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (event.button.button == SDL_BUTTON_LEFT && clicks_.release() == input::Gesture::kClick) {
+        input::Picture1_Click(state_);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace app
