@@ -1,0 +1,68 @@
+#include "viewer_fixture.h"
+
+namespace e2e {
+
+XvfbServer* ViewerTest::server_ = nullptr;
+SlideMatcher* ViewerTest::matcher_ = nullptr;
+
+void ViewerTest::SetUpTestSuite() {
+  server_ = new XvfbServer();
+  matcher_ = new SlideMatcher();
+}
+
+void ViewerTest::TearDownTestSuite() {
+  delete matcher_;
+  matcher_ = nullptr;
+  delete server_;
+  server_ = nullptr;
+}
+
+void ViewerTest::TearDown() {
+  if (viewer_ && HasFailure()) {
+    std::cerr << "viewer stderr:\n" << viewer_->stderr_text() << "\n";
+  }
+  client_.reset();
+  viewer_.reset();
+}
+
+void ViewerTest::start_viewer() {
+  client_ = std::make_unique<XClient>(server_->display_name());
+  viewer_ = std::make_unique<ViewerProcess>(VEXLO_VIEWER_PATH, server_->display_name());
+  window_ = client_->wait_for_window(viewer_->pid(), kStartTimeout);
+  ASSERT_NE(window_, None) << "no window appeared; viewer stderr: " << viewer_->stderr_text();
+}
+
+int ViewerTest::slot_on_screen() {
+  return matcher_->identify(client_->capture(window_, kClientWidthPx, kClientHeightPx));
+}
+
+int ViewerTest::wait_for_any_slot() {
+  int slot = -1;
+  wait_until([&] { return (slot = slot_on_screen()) >= 0; }, kStartTimeout);
+  return slot;
+}
+
+int ViewerTest::wait_for_change_from(int current, std::chrono::milliseconds timeout) {
+  int slot = -1;
+  const bool changed = wait_until(
+      [&] {
+        slot = slot_on_screen();
+        return slot >= 0 && slot != current;
+      },
+      timeout);
+  return changed ? slot : -1;
+}
+
+std::vector<int> ViewerTest::watch(std::chrono::milliseconds duration) {
+  std::vector<int> seen;
+  wait_until(
+      [&] {
+        const int slot = slot_on_screen();
+        if (slot >= 0 && (seen.empty() || seen.back() != slot)) seen.push_back(slot);
+        return false;
+      },
+      duration);
+  return seen;
+}
+
+}  // namespace e2e

@@ -1,0 +1,44 @@
+// A test fixture that runs the built viewer in a private Xvfb and watches its window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "slide_matcher.h"
+#include "x_session.h"
+
+namespace e2e {
+
+// Timeouts are generous on purpose: the CI machine is shared and slow at times.
+inline constexpr auto kStartTimeout = 30s;
+inline constexpr auto kChangeTimeout = 20s;
+
+class ViewerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  void TearDown() override;
+
+  // Starts the viewer and waits for its window; fails the test if none appears.
+  void start_viewer();
+
+  // Slot on screen now, or -1 when the picture area matches no slide.
+  int slot_on_screen();
+  // Waits for some slide on screen and returns its slot; -1 on timeout.
+  int wait_for_any_slot();
+  // Waits until the slot on screen differs from `current` (a slide, not a torn capture);
+  // returns the new slot, or -1 on timeout.
+  int wait_for_change_from(int current, std::chrono::milliseconds timeout = kChangeTimeout);
+  // Watches the screen for `duration` and returns the slots in the order they appeared.
+  std::vector<int> watch(std::chrono::milliseconds duration);
+
+  static XvfbServer* server_;
+  static SlideMatcher* matcher_;
+  std::unique_ptr<ViewerProcess> viewer_;
+  std::unique_ptr<XClient> client_;
+  Window window_ = None;
+};
+
+}  // namespace e2e

@@ -1,0 +1,60 @@
+// The viewer in a real window: caption, size, slide 1 first, the forward loop, and closing.
+#include <string>
+
+#include "viewer_fixture.h"
+
+namespace e2e {
+namespace {
+
+TEST_F(ViewerTest, OpensWithCaptionAndSizeAndShowsSlideOneFirst) {
+  start_viewer();
+  EXPECT_EQ(client_->caption(window_),
+            "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit");
+  EXPECT_EQ(client_->size(window_), std::make_pair(kClientWidthPx, kClientHeightPx));
+  EXPECT_EQ(wait_for_any_slot(), 0) << "the first slide drawn is not slide 1";
+  EXPECT_EQ(client_->windows_of(viewer_->pid()).size(), 1U) << "the window was created more than once";
+}
+
+TEST_F(ViewerTest, DrawsTheSunkenBorderAroundThePicture) {
+  start_viewer();
+  ASSERT_GE(wait_for_any_slot(), 0);
+  const auto pixels = client_->capture(window_, kClientWidthPx, kClientHeightPx);
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kClientWidthPx + x)]; };
+  const auto brightness = [](std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); };
+  for (const int y : {300, 600}) {
+    EXPECT_LT(brightness(at(0, y)), brightness(at(kClientWidthPx - 1, y))) << "left edge not darker than right";
+    EXPECT_LT(brightness(at(1, y)), brightness(at(kClientWidthPx - 2, y)));
+  }
+  EXPECT_LT(brightness(at(500, 0)), brightness(at(kClientWidthPx - 1, 300))) << "top edge not darker than right";
+}
+
+TEST_F(ViewerTest, LoopsForwardThroughConsecutiveSlides) {
+  start_viewer();
+  int slot = wait_for_any_slot();
+  ASSERT_GE(slot, 0);
+  // Each new slide follows the one seen just before it.
+  for (int step = 0; step < 8; ++step) {
+    const int next = wait_for_change_from(slot);
+    ASSERT_GE(next, 0) << "the loop stopped at slot " << slot;
+    EXPECT_EQ(next, (slot + 1) % 24) << "after slot " << slot;
+    slot = next;
+  }
+}
+
+TEST_F(ViewerTest, ClosingTheWindowEndsWithStatusZero) {
+  start_viewer();
+  ASSERT_GE(wait_for_any_slot(), 0);
+  client_->close_by_window_manager(window_);
+  EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0) << viewer_->stderr_text();
+  EXPECT_TRUE(client_->windows_of(viewer_->pid()).empty());
+}
+
+TEST(ViewerWithoutDisplay, SaysSoAndExitsWithStatusOne) {
+  ViewerProcess viewer(VEXLO_VIEWER_PATH, ":");
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1);
+  const std::string message = viewer.stderr_text();
+  EXPECT_NE(message.find("vexlo-kidney: cannot open"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,283 @@
+#include "x_session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+std::vector<std::string> environment_with_display(const std::string& display_name) {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    if (std::strncmp(*entry, "DISPLAY=", 8) != 0) env.emplace_back(*entry);
+  }
+  env.push_back("DISPLAY=" + display_name);
+  return env;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            posix_spawn_file_actions_t* actions) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp.data()) != 0) {
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  return pid;
+}
+
+void drain(int fd, std::string& into) {
+  char buffer[4096];
+  while (true) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got <= 0) return;
+    into.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (true) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+}
+
+XvfbServer::XvfbServer() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  // -noreset: without a window manager holding a connection, the server would otherwise reset
+  // whenever the last client leaves, between one viewer and the next.
+  const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                         "1280x1024x24", "-noreset", "-nolisten", "tcp"};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+  pid_ = spawn(argv, env, &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  while (number.find('\n') == std::string::npos && poll(&p, 1, 30000) > 0) {
+    char c[16];
+    const ssize_t got = read(fds[0], c, sizeof c);
+    if (got <= 0) break;
+    number.append(c, static_cast<std::size_t>(got));
+  }
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display_name_ = ":" + number.substr(0, number.find('\n'));
+}
+
+XvfbServer::~XvfbServer() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_addclose(&actions, fds[1]);
+  pid_ = spawn({executable}, environment_with_display(display_name), &actions);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  stderr_fd_ = fds[0];
+  fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
+}
+
+ViewerProcess::~ViewerProcess() {
+  if (!status_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (stderr_fd_ >= 0) close(stderr_fd_);
+}
+
+std::optional<int> ViewerProcess::wait_for_exit(std::chrono::milliseconds timeout) {
+  if (status_) return status_;
+  wait_until(
+      [this] {
+        int status = 0;
+        drain(stderr_fd_, stderr_);
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+          status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        return status_.has_value();
+      },
+      timeout);
+  return status_;
+}
+
+std::string ViewerProcess::stderr_text() {
+  drain(stderr_fd_, stderr_);
+  return stderr_;
+}
+
+XClient::XClient(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
+  if (display_ == nullptr) throw std::runtime_error("cannot open display " + display_name);
+}
+
+XClient::~XClient() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+std::vector<Window> XClient::windows_of(pid_t pid) {
+  std::vector<Window> found;
+  const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
+  Window root_return = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                           &after, &data) == Success &&
+        data != nullptr) {
+      if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+        found.push_back(children[i]);
+      }
+      XFree(data);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+Window XClient::wait_for_window(pid_t pid, std::chrono::milliseconds timeout) {
+  Window window = None;
+  wait_until(
+      [&] {
+        for (Window w : windows_of(pid)) {
+          XWindowAttributes attributes;
+          if (XGetWindowAttributes(display_, w, &attributes) != 0 && attributes.map_state == IsViewable) {
+            window = w;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeout);
+  return window;
+}
+
+std::string XClient::caption(Window window) {
+  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  const Atom net_wm_name = XInternAtom(display_, "_NET_WM_NAME", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::string text;
+  if (XGetWindowProperty(display_, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    text.assign(reinterpret_cast<char*>(data), items);
+    XFree(data);
+  }
+  return text;
+}
+
+std::pair<int, int> XClient::size(Window window) {
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, window, &attributes) == 0) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+std::vector<std::uint32_t> XClient::capture(Window window, int width, int height) {
+  std::vector<std::uint32_t> pixels;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const bool plain_32bit = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+    for (int x = 0; x < width; ++x) {
+      const auto value = plain_32bit ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y));
+      pixels[static_cast<std::size_t>(y * width + x)] = value & 0xFFFFFFu;
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+void XClient::focus(Window window) {
+  XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::key(const std::string& keysym_name) {
+  const KeySym keysym = XStringToKeysym(keysym_name.c_str());
+  const KeyCode code = XKeysymToKeycode(display_, keysym);
+  if (code == 0) throw std::runtime_error("no key for " + keysym_name);
+  XTestFakeKeyEvent(display_, code, True, CurrentTime);
+  XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::move_pointer(Window window, int client_x, int client_y) {
+  int root_x = 0;
+  int root_y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), client_x, client_y, &root_x, &root_y, &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::click(int button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::close_by_window_manager(Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+}  // namespace e2e

@@ -1,0 +1,91 @@
+// End-to-end test support: a private Xvfb server, the viewer as a child process, and the X
+// requests a user's hands and eyes would make (keys, pointer, clicks, looking at the window).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Polls `condition` every few milliseconds until it holds or `timeout` passes. Generous
+// timeouts, never fixed sleeps: the machine running these may be busy.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// An Xvfb server on a free display number, with no window manager, for the process lifetime
+// of the object. Throws std::runtime_error if it does not start.
+class XvfbServer {
+ public:
+  XvfbServer();
+  ~XvfbServer();
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  [[nodiscard]] const std::string& display_name() const { return display_name_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_name_;
+};
+
+// The viewer started on a display, with stderr captured. Killed on destruction if still alive.
+class ViewerProcess {
+ public:
+  ViewerProcess(const std::string& executable, const std::string& display_name);
+  ~ViewerProcess();
+  ViewerProcess(const ViewerProcess&) = delete;
+  ViewerProcess& operator=(const ViewerProcess&) = delete;
+
+  [[nodiscard]] pid_t pid() const { return pid_; }
+  // Exit status once the process has ended within `timeout`; nullopt while it still runs.
+  // A death by signal gives 128 + the signal number.
+  std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
+  // What the process wrote to stderr so far (complete once it has exited).
+  std::string stderr_text();
+
+ private:
+  pid_t pid_ = -1;
+  int stderr_fd_ = -1;
+  std::string stderr_;
+  std::optional<int> status_;
+};
+
+// The client end: finds the viewer's window, looks at it and plays input into it.
+class XClient {
+ public:
+  explicit XClient(const std::string& display_name);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+
+  // Top-level windows whose _NET_WM_PID is `pid`, mapped or not.
+  std::vector<Window> windows_of(pid_t pid);
+  // Waits for exactly one mapped window of `pid`; None on timeout.
+  Window wait_for_window(pid_t pid, std::chrono::milliseconds timeout);
+
+  std::string caption(Window window);
+  // Client size in pixels.
+  std::pair<int, int> size(Window window);
+  // The window's pixels as 0x00RRGGBB, row-major, width x height; empty if it is gone.
+  std::vector<std::uint32_t> capture(Window window, int width, int height);
+
+  // Input, as a user's devices would give it (XTest), synchronised with the server.
+  void focus(Window window);
+  void key(const std::string& keysym_name);  // press and release, e.g. "slash", "KP_Add"
+  void move_pointer(Window window, int client_x, int client_y);
+  void click(int button = 1);
+  void close_by_window_manager(Window window);  // WM_DELETE_WINDOW, as a window manager sends it
+
+  Display* display() { return display_; }
+
+ private:
+  Display* display_ = nullptr;
+};
+
+}  // namespace e2e
