@@ -53,6 +53,28 @@ int ViewerTest::wait_for_change_from(int current, std::chrono::milliseconds time
   return changed ? slot : -1;
 }
 
+int ViewerTest::wait_until_standing(std::chrono::milliseconds quiet) {
+  int slot = -1;
+  auto since = std::chrono::steady_clock::now();
+  const bool settled = wait_until(
+      [&] {
+        const int now = slot_on_screen();
+        if (now < 0) return false;
+        if (now != slot) {
+          slot = now;
+          since = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - since >= quiet;
+      },
+      kChangeTimeout + quiet);
+  return settled ? slot : -1;
+}
+
+int ViewerTest::key_and_wait_for_change(int standing_slot, const std::string& keysym_name, bool with_shift) {
+  client_->key(keysym_name, with_shift);
+  return wait_for_change_from(standing_slot);
+}
+
 std::vector<int> ViewerTest::watch(std::chrono::milliseconds duration) {
   std::vector<int> seen;
   wait_until(

@@ -31,6 +31,12 @@ class ViewerTest : public ::testing::Test {
   // Waits until the slot on screen differs from `current` (a slide, not a torn capture);
   // returns the new slot, or -1 on timeout.
   int wait_for_change_from(int current, std::chrono::milliseconds timeout = kChangeTimeout);
+  // Waits until one slot has stayed on screen for `quiet` (longer than any frame at the start
+  // pace), so the loop stands; returns that slot, or -1 if it never settles.
+  int wait_until_standing(std::chrono::milliseconds quiet = 1500ms);
+  // Presses a key and waits for the standing picture to change; returns the new slot (-1 if
+  // it did not change). Only for a standing loop, where the effect of a key is exact.
+  int key_and_wait_for_change(int standing_slot, const std::string& keysym_name, bool with_shift = false);
   // Watches the screen for `duration` and returns the slots in the order they appeared.
   std::vector<int> watch(std::chrono::milliseconds duration);
 

@@ -1,12 +1,13 @@
 #include "x_session.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,20 +30,44 @@ std::vector<std::string> environment_with_display(const std::string& display_nam
   return env;
 }
 
+// Starts argv with env; in the child, `prepare` runs just before exec (to set up descriptors).
+// The child is killed if this test process dies first, so no viewer or server outlives a crash.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
-            posix_spawn_file_actions_t* actions) {
+            const std::function<void()>& prepare) {
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], actions, nullptr, args.data(), envp.data()) != 0) {
-    throw std::runtime_error("cannot start " + argv[0]);
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("cannot start " + argv[0]);
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    prepare();
+    execvpe(args[0], args.data(), envp.data());
+    _exit(127);
   }
   return pid;
 }
+
+std::vector<std::string> current_environment() {
+  std::vector<std::string> env;
+  for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+  return env;
+}
+
+void redirect_to_null(int fd) {
+  const int null = open("/dev/null", O_RDWR);
+  dup2(null, fd);
+  close(null);
+}
+
+// Other clients' windows can vanish between listing and asking about them; such errors are
+// expected here and must not end the test process (Xlib's default handler exits).
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 void drain(int fd, std::string& into) {
   char buffer[4096];
@@ -71,14 +96,11 @@ XvfbServer::XvfbServer() {
   // whenever the last client leaves, between one viewer and the next.
   const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
                                          "1280x1024x24", "-noreset", "-nolisten", "tcp"};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
-  pid_ = spawn(argv, env, &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = spawn(argv, current_environment(), [&] {
+    close(fds[0]);
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDERR_FILENO);
+  });
   close(fds[1]);
   std::string number;
   pollfd p{fds[0], POLLIN, 0};
@@ -103,13 +125,13 @@ XvfbServer::~XvfbServer() {
 ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addclose(&actions, fds[1]);
-  pid_ = spawn({executable}, environment_with_display(display_name), &actions);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_ = spawn({executable}, environment_with_display(display_name), [&] {
+    dup2(fds[1], STDERR_FILENO);
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDIN_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+  });
   close(fds[1]);
   stderr_fd_ = fds[0];
   fcntl(stderr_fd_, F_SETFL, O_NONBLOCK);
@@ -145,6 +167,7 @@ std::string ViewerProcess::stderr_text() {
 
 XClient::XClient(const std::string& display_name) : display_(XOpenDisplay(display_name.c_str())) {
   if (display_ == nullptr) throw std::runtime_error("cannot open display " + display_name);
+  XSetErrorHandler(ignore_x_error);
 }
 
 XClient::~XClient() {
@@ -244,12 +267,15 @@ void XClient::focus(Window window) {
   XSync(display_, False);
 }
 
-void XClient::key(const std::string& keysym_name) {
+void XClient::key(const std::string& keysym_name, bool with_shift) {
   const KeySym keysym = XStringToKeysym(keysym_name.c_str());
   const KeyCode code = XKeysymToKeycode(display_, keysym);
-  if (code == 0) throw std::runtime_error("no key for " + keysym_name);
+  const KeyCode shift = XKeysymToKeycode(display_, XK_Shift_L);
+  if (code == 0 || shift == 0) throw std::runtime_error("no key for " + keysym_name);
+  if (with_shift) XTestFakeKeyEvent(display_, shift, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, True, CurrentTime);
   XTestFakeKeyEvent(display_, code, False, CurrentTime);
+  if (with_shift) XTestFakeKeyEvent(display_, shift, False, CurrentTime);
   XSync(display_, False);
 }
 
@@ -263,6 +289,15 @@ void XClient::move_pointer(Window window, int client_x, int client_y) {
 }
 
 void XClient::click(int button) {
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::double_click(int button) {
+  // Both presses reach the server within a few milliseconds: well inside any double-click time.
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
   XSync(display_, False);

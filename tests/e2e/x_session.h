@@ -77,9 +77,11 @@ class XClient {
 
   // Input, as a user's devices would give it (XTest), synchronised with the server.
   void focus(Window window);
-  void key(const std::string& keysym_name);  // press and release, e.g. "slash", "KP_Add"
+  // Press and release, e.g. "slash", "KP_Add"; with_shift holds Shift_L around it.
+  void key(const std::string& keysym_name, bool with_shift = false);
   void move_pointer(Window window, int client_x, int client_y);
   void click(int button = 1);
+  void double_click(int button = 1);
   void close_by_window_manager(Window window);  // WM_DELETE_WINDOW, as a window manager sends it
 
   Display* display() { return display_; }
