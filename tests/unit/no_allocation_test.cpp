@@ -1,0 +1,76 @@
+// The steady-state cycle must not touch the heap: many cycles of the real cycle code, with
+// input arriving, make no allocation at all.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "cycle.h"
+#include "keyboard.h"
+#include "mouse.h"
+
+namespace {
+
+std::atomic<bool> g_counting{false};
+std::atomic<long> g_allocations{0};
+
+// A platform that only counts, so that it allocates nothing itself.
+class CountingPlatform final : public animation::Platform {
+ public:
+  CountingPlatform(animation::AnimationState& state, long pump_limit) : state_(state), pump_limit_(pump_limit) {}
+  void bind_slot(int) override {}
+  void show_slot(int slot) override { shown_sum_ += slot; }
+  void spin_pause_turns(std::uint64_t turns) override { turns_sum_ += turns; }
+  void DoEvents() override {
+    ++pumps_;
+    if (pumps_ == kBindingPumps) g_counting = true;  // the cycle starts after this pump
+    // Input of every kind, now and then, as a user would give it.
+    std::int16_t key = "-+,/*. "[pumps_ % 7];
+    if (pumps_ % 5 == 0) input::Picture1_KeyPress(state_, *this, key);
+    if (pumps_ % 11 == 0) input::Picture1_Click(state_);
+    if (pumps_ % 3 == 0) input::Picture1_MouseMove(state_, 0, 0, 1.0F, static_cast<float>(pumps_ % 17));
+    if (pumps_ >= pump_limit_) ended_ = true;
+  }
+  void end() override { ended_ = true; }
+  [[nodiscard]] bool ended() const override { return ended_; }
+  long shown_sum_ = 0;
+  std::uint64_t turns_sum_ = 0;
+
+ private:
+  static constexpr long kBindingPumps = 23;
+  animation::AnimationState& state_;
+  long pump_limit_;
+  long pumps_ = 0;
+  bool ended_ = false;
+};
+
+TEST(SteadyState, CyclesMakeNoHeapAllocation) {
+  animation::AnimationState state;
+  CountingPlatform platform(state, 100000);
+  g_allocations = 0;
+  animation::Form_Activate(state, platform);
+  g_counting = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+  EXPECT_GT(platform.shown_sum_, 0);  // the cycles did run
+}
+
+// The counter must see an allocation when there is one, or the test above proves nothing.
+TEST(SteadyState, CounterSeesAnAllocation) {
+  g_allocations = 0;
+  g_counting = true;
+  auto* volatile p = new int(5);
+  g_counting = false;
+  delete p;
+  EXPECT_EQ(g_allocations.load(), 1);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (g_counting) ++g_allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
