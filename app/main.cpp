@@ -4,13 +4,15 @@
 #include <exception>
 
 #include "cycle.h"
+#include "first_slide.h"
 #include "sdl_owners.h"
 #include "vexlo_kidney.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   try {
+    app::FirstSlide first_slide;  // decodes while the window system starts
     const app::SdlVideo video;
-    app::VexloKidney window(video);
+    app::VexloKidney window(video, first_slide);
     animation::Form_Activate(window.state(), window);
     return 0;
   } catch (const std::exception& error) {

@@ -19,20 +19,20 @@ namespace {
 }
 
 // The picture area's sunken border: two pixels, darker on the top and left, lighter on the
-// right. Its bottom edge lies below the client area, so it is never drawn.
+// right. Its bottom edge lies below the client area, so it is never drawn. The colours come
+// from a tiny texture, so the whole frame is drawn with one kind of copy: GL drivers that
+// compile a shader per kind of draw then compile only one before the first slide appears.
+enum BorderColor : std::uint8_t { kShadow, kDarkShadow, kHighlight, kFace, kBorderColorCount };
+constexpr std::uint32_t kBorderPalette[kBorderColorCount] = {0x808080, 0x404040, 0xFFFFFF, 0xD4D0C8};
 struct BorderLine {
   SDL_Rect rect;
-  SDL_Color color;
+  BorderColor color;
 };
-constexpr SDL_Color kShadow{128, 128, 128, 255};
-constexpr SDL_Color kDarkShadow{64, 64, 64, 255};
-constexpr SDL_Color kHighlight{255, 255, 255, 255};
-constexpr SDL_Color kFace{212, 208, 200, 255};
 constexpr BorderLine kBorder[] = {
-    {{0, 0, kClientWidthPx - 1, 1}, kShadow},       // outer top
-    {{0, 0, 1, kClientHeightPx}, kShadow},          // outer left
-    {{1, 1, kClientWidthPx - 3, 1}, kDarkShadow},   // inner top
-    {{1, 1, 1, kClientHeightPx - 1}, kDarkShadow},  // inner left
+    {{0, 0, kClientWidthPx - 1, 1}, kShadow},                   // outer top
+    {{0, 0, 1, kClientHeightPx}, kShadow},                      // outer left
+    {{1, 1, kClientWidthPx - 3, 1}, kDarkShadow},               // inner top
+    {{1, 1, 1, kClientHeightPx - 1}, kDarkShadow},              // inner left
     {{kClientWidthPx - 1, 0, 1, kClientHeightPx}, kHighlight},  // outer right
     {{kClientWidthPx - 2, 1, 1, kClientHeightPx - 1}, kFace},   // inner right
 };
@@ -57,9 +57,9 @@ WindowPtr create_window() {
   return WindowPtr(window);
 }
 
-RendererPtr create_renderer(SDL_Window* window) {
-  SDL_Renderer* renderer =
-      SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+RendererPtr create_renderer(SDL_Window* window, VexloKidney::Pacing pacing) {
+  const Uint32 vsync = pacing == VexloKidney::Pacing::kVsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   if (renderer == nullptr) fail("cannot create a renderer for the window");
   return RendererPtr(renderer);
@@ -67,7 +67,8 @@ RendererPtr create_renderer(SDL_Window* window) {
 
 }  // namespace
 
-VexloKidney::VexloKidney(const SdlVideo& /*video*/) {
+VexloKidney::VexloKidney(const SdlVideo& /*video*/, FirstSlide& first_slide, Pacing pacing)
+    : first_slide_(first_slide) {
   // The first click after the window appears is a click, not just a focus change; a button
   // held while the pointer leaves keeps reporting motion beyond the edges.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -77,27 +78,43 @@ VexloKidney::VexloKidney(const SdlVideo& /*video*/) {
 
   window_ = create_window();
   SDL_SetWindowResizable(window_.get(), SDL_FALSE);
-  renderer_ = create_renderer(window_.get());
+  renderer_ = create_renderer(window_.get(), pacing);
+  border_colors_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                         kBorderColorCount, 1));
+  if (!border_colors_ ||
+      SDL_UpdateTexture(border_colors_.get(), nullptr, kBorderPalette, sizeof kBorderPalette) != 0) {
+    fail("cannot create the border texture");
+  }
   // Raw X button events carry the server's timestamps, which double-clicks are judged by.
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   SDL_StartTextInput();
 }
 
 void VexloKidney::bind_slot(int slot) {
-  const auto index = static_cast<std::size_t>(slot);
-  const std::string slide_name = "slide " + std::to_string(slot + 1);
-  std::string error;
-  if (!decoder_.decode(slides::jpeg_files().at(index), decoded_, error)) {
-    throw std::runtime_error("cannot decode " + slide_name + ": " + error);
+  if (slot == 0) {
+    upload(slot, first_slide_.take());
+    return;
   }
-  TexturePtr texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                       SDL_TEXTUREACCESS_STATIC, decoded_.width_px,
-                                       decoded_.height_px));
+  std::string error;
+  if (!decoder_.decode(slides::jpeg_files().at(static_cast<std::size_t>(slot)), decoded_, error)) {
+    throw std::runtime_error("cannot decode slide " + std::to_string(slot + 1) + ": " + error);
+  }
+  upload(slot, decoded_);
+}
+
+// Only the part of a slide that can ever show is kept: the texture is the visible rectangle.
+void VexloKidney::upload(int slot, const decode::Image& image) {
+  const std::string slide_name = "slide " + std::to_string(slot + 1);
+  if (image.width_px < kVisibleSlide.w || image.height_px < kVisibleSlide.h) {
+    throw std::runtime_error(slide_name + " is smaller than the picture area");
+  }
+  TexturePtr texture(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                       kVisibleSlide.w, kVisibleSlide.h));
   if (!texture) fail("cannot create a texture for " + slide_name);
-  if (SDL_UpdateTexture(texture.get(), nullptr, decoded_.pixels.data(), decoded_.width_px * 4) != 0) {
+  if (SDL_UpdateTexture(texture.get(), nullptr, image.pixels.data(), image.width_px * 4) != 0) {
     fail("cannot upload " + slide_name);
   }
-  pics_.at(index) = std::move(texture);
+  pics_.at(static_cast<std::size_t>(slot)) = std::move(texture);
 }
 
 void VexloKidney::show_slot(int slot) {
@@ -108,12 +125,12 @@ void VexloKidney::show_slot(int slot) {
 void VexloKidney::draw_and_present() {
   SDL_Renderer* renderer = renderer_.get();
   for (const BorderLine& line : kBorder) {
-    SDL_SetRenderDrawColor(renderer, line.color.r, line.color.g, line.color.b, line.color.a);
-    SDL_RenderFillRect(renderer, &line.rect);
+    const SDL_Rect color{line.color, 0, 1, 1};
+    SDL_RenderCopy(renderer, border_colors_.get(), &color, &line.rect);
   }
   if (displayed_slot_ >= 0) {
     SDL_Texture* picture = pics_.at(static_cast<std::size_t>(displayed_slot_)).get();
-    if (SDL_RenderCopy(renderer, picture, &kVisibleSlide, &kSlideOnScreen) != 0) {
+    if (SDL_RenderCopy(renderer, picture, nullptr, &kSlideOnScreen) != 0) {
       fail("cannot draw slide " + std::to_string(displayed_slot_ + 1));
     }
   }

@@ -8,6 +8,7 @@
 
 #include "animation_state.h"
 #include "click_detector.h"
+#include "first_slide.h"
 #include "jpeg_decoder.h"
 #include "platform.h"
 #include "sdl_owners.h"
@@ -23,10 +24,14 @@ inline constexpr std::string_view kCaption =
 
 class VexloKidney final : public animation::Platform {
  public:
+  // How presents are paced: by the display's refresh where the system offers it, or not at
+  // all (for measuring the cost of showing a slide).
+  enum class Pacing { kVsync, kImmediate };
+
   // Opens the window, centred and not resizable, with its caption and an empty picture area.
-  // Throws std::runtime_error naming what failed (window, renderer) with SDL_GetError().
-  // The SdlVideo must outlive the window.
-  explicit VexloKidney(const SdlVideo& video);
+  // Slot 0 will take its picture from first_slide. Throws std::runtime_error naming what
+  // failed (window, renderer) with SDL_GetError(). video and first_slide must outlive the window.
+  VexloKidney(const SdlVideo& video, FirstSlide& first_slide, Pacing pacing = Pacing::kVsync);
 
   // The animation state, owned by the window for the whole run.
   animation::AnimationState& state() { return state_; }
@@ -39,6 +44,7 @@ class VexloKidney final : public animation::Platform {
   [[nodiscard]] bool ended() const override { return ended_; }
 
  private:
+  void upload(int slot, const decode::Image& image);
   void draw_and_present();
   void dispatch(const SDL_Event& event);
   void key_press(std::int16_t code);
@@ -46,9 +52,11 @@ class VexloKidney final : public animation::Platform {
 
   WindowPtr window_;
   RendererPtr renderer_;
+  TexturePtr border_colors_;  // one pixel per colour of the picture area's border
   std::array<TexturePtr, animation::kFrameCount> pics_;  // the slot table
   int displayed_slot_ = -1;  // Picture1's displayed picture; none at creation
   animation::AnimationState state_;
+  FirstSlide& first_slide_;
   decode::JpegDecoder decoder_;
   decode::Image decoded_;  // reused by every binding
   input::ClickDetector clicks_;

@@ -80,12 +80,13 @@ void drain(int fd, std::string& into) {
 
 }  // namespace
 
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                std::chrono::microseconds poll) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (true) {
     if (condition()) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(poll);
   }
 }
 
@@ -112,7 +113,7 @@ XvfbServer::XvfbServer() {
   }
   close(fds[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
-  display_name_ = ":" + number.substr(0, number.find('\n'));
+  display_name_ = std::string(":").append(number, 0, number.find('\n'));
 }
 
 XvfbServer::~XvfbServer() {

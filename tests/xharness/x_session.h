@@ -15,9 +15,10 @@ namespace e2e {
 
 using namespace std::chrono_literals;
 
-// Polls `condition` every few milliseconds until it holds or `timeout` passes. Generous
-// timeouts, never fixed sleeps: the machine running these may be busy.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+// Polls `condition` every `poll` until it holds or `timeout` passes. Generous timeouts, never
+// fixed sleeps: the machine running these may be busy.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout,
+                std::chrono::microseconds poll = 5ms);
 
 // An Xvfb server on a free display number, with no window manager, for the process lifetime
 // of the object. Throws std::runtime_error if it does not start.
