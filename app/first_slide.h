@@ -12,8 +12,10 @@ class FirstSlide {
  public:
   // Starts decoding slide 1 at once.
   FirstSlide();
-  // Waits for the decoded slide and hands it over; call once. Throws std::runtime_error
-  // naming slide 1 if it could not be decoded.
+  // True until take() has been called.
+  [[nodiscard]] bool available() const { return decoded_.valid(); }
+  // Waits for the decoded slide and hands it over; only while available(). Throws
+  // std::runtime_error naming slide 1 if it could not be decoded.
   decode::Image take();
 
  private:

@@ -91,7 +91,7 @@ VexloKidney::VexloKidney(const SdlVideo& /*video*/, FirstSlide& first_slide, Pac
 }
 
 void VexloKidney::bind_slot(int slot) {
-  if (slot == 0) {
+  if (slot == 0 && first_slide_.available()) {
     upload(slot, first_slide_.take());
     return;
   }

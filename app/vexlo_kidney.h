@@ -36,6 +36,8 @@ class VexloKidney final : public animation::Platform {
   // The animation state, owned by the window for the whole run.
   animation::AnimationState& state() { return state_; }
 
+  // Binding decodes (slot 0: takes the first slide's picture the first time) and uploads;
+  // binding a bound slot again replaces its texture.
   void bind_slot(int slot) override;
   void show_slot(int slot) override;
   void DoEvents() override;

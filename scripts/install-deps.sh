@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb libgl1-mesa-dri libx11-dev libxtst-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 
 wanted=("${build_pkgs[@]}")
