@@ -1,8 +1,5 @@
 #include "first_slide.h"
 
-#include <stdexcept>
-#include <string>
-
 #include "slides.h"
 
 namespace app {
@@ -11,10 +8,7 @@ FirstSlide::FirstSlide()
     : decoded_(std::async(std::launch::async, [] {
         decode::JpegDecoder decoder;
         decode::Image image;
-        std::string error;
-        if (!decoder.decode(slides::jpeg_files()[0], image, error)) {
-          throw std::runtime_error("cannot decode slide 1: " + error);
-        }
+        decode::decode_slide(decoder, 0, slides::jpeg_files()[0], image);
         return image;
       })) {}
 

@@ -95,10 +95,7 @@ void VexloKidney::bind_slot(int slot) {
     upload(slot, first_slide_.take());
     return;
   }
-  std::string error;
-  if (!decoder_.decode(slides::jpeg_files().at(static_cast<std::size_t>(slot)), decoded_, error)) {
-    throw std::runtime_error("cannot decode slide " + std::to_string(slot + 1) + ": " + error);
-  }
+  decode::decode_slide(decoder_, slot, slides::jpeg_files().at(static_cast<std::size_t>(slot)), decoded_);
   upload(slot, decoded_);
 }
 

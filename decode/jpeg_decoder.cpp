@@ -3,6 +3,7 @@
 #include <turbojpeg.h>
 
 #include <limits>
+#include <stdexcept>
 
 namespace decode {
 
@@ -43,6 +44,13 @@ bool JpegDecoder::decode(std::span<const unsigned char> jpeg, Image& image,
     return false;
   }
   return true;
+}
+
+void decode_slide(JpegDecoder& decoder, int slot, std::span<const unsigned char> jpeg, Image& image) {
+  std::string error;
+  if (!decoder.decode(jpeg, image, error)) {
+    throw std::runtime_error("cannot decode slide " + std::to_string(slot + 1) + ": " + error);
+  }
 }
 
 }  // namespace decode

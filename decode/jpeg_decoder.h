@@ -35,4 +35,8 @@ class JpegDecoder {
   void* handle_;  // tjhandle; kept opaque so that users need no TurboJPEG header
 };
 
+// Decodes the slide of `slot` (0-based) from jpeg into image. Throws std::runtime_error
+// reading "cannot decode slide N: reason" (N = slot + 1) when the bytes do not decode.
+void decode_slide(JpegDecoder& decoder, int slot, std::span<const unsigned char> jpeg, Image& image);
+
 }  // namespace decode

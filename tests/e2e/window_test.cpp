@@ -1,4 +1,7 @@
 // The viewer in a real window: caption, size, slide 1 first, the forward loop, and closing.
+#include <signal.h>
+
+#include <memory>
 #include <string>
 
 #include "viewer_fixture.h"
@@ -47,6 +50,40 @@ TEST_F(ViewerTest, ClosingTheWindowEndsWithStatusZero) {
   client_->close_by_window_manager(window_);
   EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0) << viewer_->stderr_text();
   EXPECT_TRUE(client_->windows_of(viewer_->pid()).empty());
+}
+
+TEST_F(ViewerTest, TerminationSignalEndsLikeQuit) {
+  start_viewer();
+  ASSERT_GE(wait_for_any_slot(), 0);
+  ASSERT_EQ(kill(viewer_->pid(), SIGTERM), 0);
+  EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0) << viewer_->stderr_text();
+}
+
+// Losing the window or the display is a failure: a message and a non-zero status, no hang.
+TEST_F(ViewerTest, WindowDestroyedFromOutsideEndsWithAnError) {
+  start_viewer();
+  ASSERT_GE(wait_for_any_slot(), 0);
+  client_->destroy(window_);
+  const auto status = viewer_->wait_for_exit(kStartTimeout);
+  ASSERT_TRUE(status.has_value()) << "the viewer hangs without its window";
+  EXPECT_NE(*status, 0);
+  EXPECT_FALSE(viewer_->stderr_text().empty());
+}
+
+TEST(ViewerLosingItsDisplay, EndsWithAnError) {
+  auto server = std::make_unique<XvfbServer>();
+  const std::string display_name = server->display_name();
+  ViewerProcess viewer(VEXLO_VIEWER_PATH, server->display_name());
+  {
+    XClient client(server->display_name());  // closed again before the server goes
+    ASSERT_NE(client.wait_for_window(viewer.pid(), kStartTimeout), None);
+  }
+  server.reset();  // the X server goes away under the running viewer
+  const auto status = viewer.wait_for_exit(kStartTimeout);
+  ASSERT_TRUE(status.has_value()) << "the viewer hangs without its display";
+  EXPECT_NE(*status, 0);
+  // Xlib's own line names the display whose connection broke.
+  EXPECT_NE(viewer.stderr_text().find(display_name), std::string::npos) << viewer.stderr_text();
 }
 
 TEST(ViewerWithoutDisplay, SaysSoAndExitsWithStatusOne) {

@@ -304,6 +304,11 @@ void XClient::double_click(int button) {
   XSync(display_, False);
 }
 
+void XClient::destroy(Window window) {
+  XDestroyWindow(display_, window);
+  XSync(display_, False);
+}
+
 void XClient::close_by_window_manager(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -84,6 +84,7 @@ class XClient {
   void click(int button = 1);
   void double_click(int button = 1);
   void close_by_window_manager(Window window);  // WM_DELETE_WINDOW, as a window manager sends it
+  void destroy(Window window);                  // as another client may do, uninvited
 
   Display* display() { return display_; }
 
