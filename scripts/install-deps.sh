@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|render]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|render|fuzz]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
+fuzz_pkgs=(clang libclang-rt-14-dev)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do
@@ -14,7 +15,8 @@ for what in "$@"; do
     build) ;;
     test) wanted+=("${test_pkgs[@]}") ;;
     render) wanted+=("${render_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, render)" >&2; exit 1 ;;
+    fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz)" >&2; exit 1 ;;
   esac
 done
 
