@@ -11,6 +11,7 @@ cmake --build --preset fuzz -j"$(nproc)"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cd build/fuzz
+rm -f crash-* leak-* timeout-*
 tests/fuzz/fuzz-session -max_total_time="$seconds" -print_final_stats=1 "$corpus" 2>&1 | grep -E 'stat::number_of_executed_units|^Done|ERROR|^differential:' || true
 # libFuzzer's exit status is lost in the pipe above; a crash file means it found something.
 if ls crash-* >/dev/null 2>&1; then
