@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|render|fuzz]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|render|fuzz|package]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev desktop-file-utils appstream)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
+package_pkgs=(dpkg-dev file x11-utils)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do
@@ -16,7 +17,8 @@ for what in "$@"; do
     test) wanted+=("${test_pkgs[@]}") ;;
     render) wanted+=("${render_pkgs[@]}") ;;
     fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz)" >&2; exit 1 ;;
+    package) wanted+=("${package_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz, package)" >&2; exit 1 ;;
   esac
 done
 
