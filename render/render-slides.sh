@@ -56,4 +56,4 @@ for frame in $(seq 0 23); do
   render_frame "$work/frame.ppm" "$frame"
   encode_slide "$work/frame.ppm" "$root/slides/$name"
 done
-"$here/make-icons.sh"
+"$here/make-artwork.sh"
