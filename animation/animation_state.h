@@ -20,15 +20,15 @@ inline constexpr int kStanding = 0;      // state: standing still
 inline constexpr float kStartPauseLength = 1000000.0F;
 
 struct AnimationState {
-  float k = 0.0F;  // pause length: the pause counts 0..k inclusive
-  int l = 0;       // current frame, the slot shown: 0..23
-  int m = 0;       // running backward: 0 or 1
-  int mm = 0;      // running forward because of a forward request: 0 or 1
-  int n = 0;       // command: a request or a state, see namespace command
-  int m1 = 0;      // m saved while mouse-step mode is on
-  int mm1 = 0;     // mm saved while mouse-step mode is on
-  int n1 = 0;      // n saved while mouse-step mode is on
-  int nm = 0;      // mouse-step mode: 0 off, 1 on
+  float k = 0.0F;    // pause length: the pause counts 0..k inclusive
+  int l = 0;         // current frame, the slot shown: 0..23
+  int m = 0;         // running backward: 0 or 1
+  int mm = 0;        // running forward because of a forward request: 0 or 1
+  int n = 0;         // command: a request or a state, see namespace command
+  int m1 = 0;        // m saved while mouse-step mode is on
+  int mm1 = 0;       // mm saved while mouse-step mode is on
+  int n1 = 0;        // n saved while mouse-step mode is on
+  int nm = 0;        // mouse-step mode: 0 off, 1 on
   float yyy = 0.0F;  // pointer Y (picture units) at the last move seen in mouse-step mode
 
   friend bool operator==(const AnimationState&, const AnimationState&) = default;

@@ -37,7 +37,7 @@ void advance_frame(AnimationState& s) {
 }
 
 std::uint64_t pause_turns(float k) {
-  if (!(k >= 0.0F)) return 0;  // negative or NaN: an empty count
+  if (!(k >= 0.0F)) return 0;                          // negative or NaN: an empty count
   constexpr float kLargest = 18446744073709551616.0F;  // 2^64
   if (k >= kLargest) return std::numeric_limits<std::uint64_t>::max();
   const auto whole = static_cast<std::uint64_t>(std::floor(k));

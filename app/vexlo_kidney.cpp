@@ -14,9 +14,7 @@
 namespace app {
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::runtime_error(what + ": " + SDL_GetError());
-}
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
 
 // The picture area's sunken border: two pixels, darker on the top and left, lighter on the
 // right. Its bottom edge lies below the client area, so it is never drawn. The colours come
@@ -45,13 +43,13 @@ constexpr SDL_Rect kSlideOnScreen{input::kBorderPx, input::kBorderPx, kVisibleSl
 WindowPtr create_window() {
   // The GL renderer needs an OpenGL window from the start, or SDL re-creates the X window.
   constexpr Uint32 kShown = SDL_WINDOW_SHOWN;
-  SDL_Window* window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, kClientWidthPx, kClientHeightPx,
-                                        kShown | SDL_WINDOW_OPENGL);
+  SDL_Window* window =
+      SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       kClientWidthPx, kClientHeightPx, kShown | SDL_WINDOW_OPENGL);
   if (window == nullptr) {
     // No OpenGL here: a plain window, drawn by the software renderer.
-    window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED,
-                              SDL_WINDOWPOS_CENTERED, kClientWidthPx, kClientHeightPx, kShown);
+    window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              kClientWidthPx, kClientHeightPx, kShown);
   }
   if (window == nullptr) fail("cannot create the window");
   return WindowPtr(window);

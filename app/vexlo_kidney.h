@@ -54,9 +54,9 @@ class VexloKidney final : public animation::Platform {
 
   WindowPtr window_;
   RendererPtr renderer_;
-  TexturePtr border_colors_;  // one pixel per colour of the picture area's border
+  TexturePtr border_colors_;                             // one pixel per colour of the picture area's border
   std::array<TexturePtr, animation::kFrameCount> pics_;  // the slot table
-  int displayed_slot_ = -1;  // Picture1's displayed picture; none at creation
+  int displayed_slot_ = -1;                              // Picture1's displayed picture; none at creation
   animation::AnimationState state_;
   FirstSlide& first_slide_;
   decode::JpegDecoder decoder_;

@@ -32,7 +32,7 @@ BENCHMARK(BM_DecodeSlide)->Unit(benchmark::kMillisecond);
 
 // One window for all window benchmarks: opening it is not what is measured.
 struct Window {
-  Window() : video(), window(video, first_slide, app::VexloKidney::Pacing::kImmediate) {
+  Window() : window(video, first_slide, app::VexloKidney::Pacing::kImmediate) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) window.bind_slot(slot);
   }
   app::FirstSlide first_slide;
@@ -84,8 +84,9 @@ BENCHMARK(BM_PumpEvents)->Unit(benchmark::kMicrosecond);
 void BM_PauseTurn(benchmark::State& state) {
   constexpr std::uint64_t kTurns = 100000;
   for (auto _ : state) animation::spin_turns(kTurns);
-  state.counters["ns_per_turn"] = benchmark::Counter(static_cast<double>(state.iterations() * kTurns),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_turn"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * kTurns),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PauseTurn)->Unit(benchmark::kMillisecond);
 

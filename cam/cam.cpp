@@ -26,8 +26,7 @@ struct PitchRadius {
 
 PitchRadius pitch_radius(const CamDesign& design, double phi_rad) {
   return {design.base_radius_mm + design.law.displacement_mm(-phi_rad),
-          -design.law.velocity_mm_per_rad(-phi_rad),
-          design.law.acceleration_mm_per_rad2(-phi_rad)};
+          -design.law.velocity_mm_per_rad(-phi_rad), design.law.acceleration_mm_per_rad2(-phi_rad)};
 }
 
 // Outward unit normal of the pitch curve (counter-clockwise traversal).
@@ -119,9 +118,7 @@ double MotionLaw::acceleration_mm_per_rad2(double theta_rad) const {
   return sum;
 }
 
-CamDesign kidney_design() {
-  return {MotionLaw{{{1, 50.0}, {3, -5.0}}}, 100.0, 16.0};
-}
+CamDesign kidney_design() { return {MotionLaw{{{1, 50.0}, {3, -5.0}}}, 100.0, 16.0}; }
 
 Point outline_point(const CamDesign& design, double phi_rad) {
   const double rho = pitch_radius(design, phi_rad).rho;
@@ -147,8 +144,7 @@ double pitch_curvature_per_mm(const CamDesign& design, double phi_rad) {
 }
 
 Pose frame_pose(const CamDesign& design, int frame_index, int frame_count) {
-  const double theta =
-      -std::numbers::pi / 2.0 + kTurn * static_cast<double>(frame_index) / frame_count;
+  const double theta = -std::numbers::pi / 2.0 + kTurn * static_cast<double>(frame_index) / frame_count;
   return {theta, design.law.displacement_mm(theta)};
 }
 

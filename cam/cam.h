@@ -54,8 +54,8 @@ struct Point {
 
 // Pose of the mechanism for one cam angle, in the fixed frame.
 struct Pose {
-  double cam_angle_rad;     // counter-clockwise turn of the cam
-  double yoke_offset_mm;    // displacement of the yoke along x
+  double cam_angle_rad;   // counter-clockwise turn of the cam
+  double yoke_offset_mm;  // displacement of the yoke along x
 };
 
 // Pose of slide number frame_index (0-based) out of frame_count equal steps of one turn,

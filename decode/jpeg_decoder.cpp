@@ -13,8 +13,7 @@ JpegDecoder::~JpegDecoder() {
   if (handle_ != nullptr) tjDestroy(handle_);
 }
 
-bool JpegDecoder::decode(std::span<const unsigned char> jpeg, Image& image,
-                         std::string& error_message) {
+bool JpegDecoder::decode(std::span<const unsigned char> jpeg, Image& image, std::string& error_message) {
   if (handle_ == nullptr) {
     error_message = "cannot create a JPEG decoder";
     return false;
@@ -28,8 +27,7 @@ bool JpegDecoder::decode(std::span<const unsigned char> jpeg, Image& image,
   int subsampling = 0;
   int colorspace = 0;
   const auto size = static_cast<unsigned long>(jpeg.size());
-  if (tjDecompressHeader3(handle_, jpeg.data(), size, &width, &height, &subsampling,
-                          &colorspace) != 0) {
+  if (tjDecompressHeader3(handle_, jpeg.data(), size, &width, &height, &subsampling, &colorspace) != 0) {
     error_message = tjGetErrorStr2(handle_);
     return false;
   }
@@ -38,8 +36,8 @@ bool JpegDecoder::decode(std::span<const unsigned char> jpeg, Image& image,
   image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   // A truncated or corrupt stream only raises a warning in TurboJPEG and yields a partly grey
   // picture; TJFLAG_STOPONWARNING turns that into a failure instead of a damaged slide.
-  if (tjDecompress2(handle_, jpeg.data(), size, reinterpret_cast<unsigned char*>(image.pixels.data()),
-                    width, width * 4, height, TJPF_BGRX, TJFLAG_STOPONWARNING) != 0) {
+  if (tjDecompress2(handle_, jpeg.data(), size, reinterpret_cast<unsigned char*>(image.pixels.data()), width,
+                    width * 4, height, TJPF_BGRX, TJFLAG_STOPONWARNING) != 0) {
     error_message = tjGetErrorStr2(handle_);
     return false;
   }

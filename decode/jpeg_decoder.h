@@ -28,8 +28,7 @@ class JpegDecoder {
   // Uses the accurate DCT and upsampling. Returns false and fills error_message (one line,
   // from TurboJPEG) when the bytes are not a JPEG it can decode completely; image is then
   // left in an unspecified but valid state.
-  [[nodiscard]] bool decode(std::span<const unsigned char> jpeg, Image& image,
-                            std::string& error_message);
+  [[nodiscard]] bool decode(std::span<const unsigned char> jpeg, Image& image, std::string& error_message);
 
  private:
   void* handle_;  // tjhandle; kept opaque so that users need no TurboJPEG header

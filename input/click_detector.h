@@ -21,7 +21,7 @@ class ClickDetector {
   Gesture release();
 
  private:
-  bool have_first_press_ = false;   // a press that a second press may complete
+  bool have_first_press_ = false;  // a press that a second press may complete
   bool pressed_ = false;
   bool press_was_double_ = false;
   std::uint32_t first_press_ms_ = 0;

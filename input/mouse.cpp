@@ -5,8 +5,8 @@
 
 namespace input {
 
-void Picture1_MouseMove(animation::AnimationState& state, std::int16_t /*button*/,
-                        std::int16_t /*shift*/, float x, float y) {
+void Picture1_MouseMove(animation::AnimationState& state, std::int16_t /*button*/, std::int16_t /*shift*/,
+                        float x, float y) {
   if (state.nm == 0) {
     const auto k = static_cast<float>((static_cast<double>(x) * 30.0) * static_cast<double>(y));
     if (!std::isfinite(k)) throw std::range_error("pointer position gives no valid pause length");

@@ -16,8 +16,8 @@ inline constexpr float kStepModePauseLength = 10000.0F;
 // Mode off: k = (x * 30) * y, formed in double and rounded once to float. Mode on: k = 10000,
 // n = step forward when y >= yyy (down or sideways), else step back; then yyy = y.
 // Throws std::range_error, leaving k unchanged, if the product is not a finite float.
-void Picture1_MouseMove(animation::AnimationState& state, std::int16_t button, std::int16_t shift,
-                        float x, float y);
+void Picture1_MouseMove(animation::AnimationState& state, std::int16_t button, std::int16_t shift, float x,
+                        float y);
 
 // Toggles mouse-step mode; switching it on saves n, mm, m and switching it off restores them.
 void Picture1_Click(animation::AnimationState& state);

@@ -20,11 +20,11 @@ void for_each_character_code(std::string_view utf8, Emit emit) {
     if (lead < 0x80) {
       cp = lead;
     } else if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1Fu;
+      extra = 1, cp = lead & 0x1FU;
     } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0Fu;
+      extra = 2, cp = lead & 0x0FU;
     } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07u;
+      extra = 3, cp = lead & 0x07U;
     } else {
       extra = -1;
     }
@@ -34,7 +34,7 @@ void for_each_character_code(std::string_view utf8, Emit emit) {
         extra = -1;
         break;
       }
-      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3Fu);
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3FU);
     }
     if (extra < 0 || cp > 0x10FFFF) cp = kReplacement;
     if (cp > 0xFFFF) {

@@ -37,18 +37,17 @@ int main(int argc, char** argv) {
 
   // Cam outline in the prism's x/z plane (POV-Ray prisms are swept along y).
   const auto points = cam::outline(design, kOutlineSamples);
-  out << "#declare CamOutline = prism { linear_sweep linear_spline 0, 1, " << points.size() + 1
-      << ",\n";
+  out << "#declare CamOutline = prism { linear_sweep linear_spline 0, 1, " << points.size() + 1 << ",\n";
   for (const cam::Point& p : points) out << "  <" << p.x_mm << ", " << p.y_mm << ">,\n";
   out << "  <" << points.front().x_mm << ", " << points.front().y_mm << ">\n}\n";
 
   out << "#declare CamAngleDeg = array[" << kSlideCount << "] {";
   for (int i = 0; i < kSlideCount; ++i) {
-    out << (i ? ", " : "") << cam::frame_pose(design, i, kSlideCount).cam_angle_rad * kRadToDeg;
+    out << (i != 0 ? ", " : "") << cam::frame_pose(design, i, kSlideCount).cam_angle_rad * kRadToDeg;
   }
   out << "}\n#declare YokeOffset = array[" << kSlideCount << "] {";
   for (int i = 0; i < kSlideCount; ++i) {
-    out << (i ? ", " : "") << cam::frame_pose(design, i, kSlideCount).yoke_offset_mm;
+    out << (i != 0 ? ", " : "") << cam::frame_pose(design, i, kSlideCount).yoke_offset_mm;
   }
   out << "}\n";
   out.close();

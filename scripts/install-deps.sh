@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|render|fuzz|package]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|render|fuzz|package|lint]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
@@ -9,6 +9,7 @@ test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 package_pkgs=(dpkg-dev file x11-utils)
+lint_pkgs=(clang-format clang-tidy)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do
@@ -18,7 +19,8 @@ for what in "$@"; do
     render) wanted+=("${render_pkgs[@]}") ;;
     fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
     package) wanted+=("${package_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz, package)" >&2; exit 1 ;;
+    lint) wanted+=("${lint_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz, package, lint)" >&2; exit 1 ;;
   esac
 done
 

@@ -5,6 +5,7 @@
 //
 // Usage: launch-probe VIEWER [LAUNCHES]   (default 15 launches; exit status 1 on any failure)
 #include <X11/Xutil.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,7 +13,6 @@
 #include <numeric>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "slide_matcher.h"
@@ -36,8 +36,10 @@ bool row_matches(Display* display, Window window, const decode::Image& slide, in
   if (image == nullptr) return false;
   bool same = true;
   for (int x = 0; x < 1014 && same; ++x) {
-    same = (static_cast<std::uint32_t>(XGetPixel(image, x, 0)) & 0xFFFFFFu) ==
-           (slide.pixels[static_cast<std::size_t>(row * slide.width_px + x)] & 0xFFFFFFu);
+    same = (static_cast<std::uint32_t>(XGetPixel(image, x, 0)) & 0xFFFFFFU) ==
+           (slide.pixels[(static_cast<std::size_t>(row) * static_cast<std::size_t>(slide.width_px)) +
+                         static_cast<std::size_t>(x)] &
+            0xFFFFFFU);
   }
   XDestroyImage(image);
   return same;
@@ -92,7 +94,7 @@ struct Summary {
 Summary summarize(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
-  const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  const double median = (n % 2) != 0U ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
   return {median, values.front(), values.back()};
 }
 
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
               XNextEvent(client.display(), &event);
               if (event.type == MapNotify) {
                 const auto mine = client.windows_of(viewer.pid());
-                if (std::find(mine.begin(), mine.end(), event.xmap.window) != mine.end()) window = event.xmap.window;
+                if (std::find(mine.begin(), mine.end(), event.xmap.window) != mine.end())
+                  window = event.xmap.window;
               }
             }
             return window != None;
@@ -144,13 +147,16 @@ int main(int argc, char** argv) {
           },
           30s, kFinePoll);
       const double elapsed = ms_since(started);
-      if (!shown || matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx)) != 0) {
+      if (!shown ||
+          matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx)) != 0) {
         throw std::runtime_error("slide 1 never appeared");
       }
       first_frame_ms.push_back(elapsed);
       // Slide 2 on screen means the cycle runs, so binding is complete.
       e2e::wait_until(
-          [&] { return matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx)) == 1; },
+          [&] {
+            return matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx)) == 1;
+          },
           30s);
       peak_rss_mib.push_back(static_cast<double>(status_kib(viewer.pid(), "VmHWM")) / 1024.0);
       const double cpu_before = cpu_seconds(viewer.pid());
@@ -172,9 +178,11 @@ int main(int argc, char** argv) {
     const Summary rss = summarize(peak_rss_mib);
     const Summary cpu = summarize(cpu_share);
     std::printf("| measure (%d launches under Xvfb) | median | min | max |\n|---|---|---|---|\n", launches);
-    std::printf("| launch to slide 1 on screen, ms | %.1f | %.1f | %.1f |\n", launch.median, launch.low, launch.high);
+    std::printf("| launch to slide 1 on screen, ms | %.1f | %.1f | %.1f |\n", launch.median, launch.low,
+                launch.high);
     std::printf("| peak RSS after binding, MiB | %.1f | %.1f | %.1f |\n", rss.median, rss.low, rss.high);
-    std::printf("| CPU share while running, %% of one core | %.0f | %.0f | %.0f |\n", cpu.median, cpu.low, cpu.high);
+    std::printf("| CPU share while running, %% of one core | %.0f | %.0f | %.0f |\n", cpu.median, cpu.low,
+                cpu.high);
     std::printf("| frames per second at the start pace | %.1f | | |\n", start_fps);
     std::printf("| frames per second after a pointer move to (1000, 700) | %.1f | | |\n", pointer_fps);
     return 0;

@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     client.focus(window);
 
     std::mt19937 rng(12345);
-    const std::vector<std::string> keys = {"minus", "KP_Add", "comma", "slash", "KP_Multiply", "space", "period",
-                                           "a", "7", "Return", "BackSpace", "Tab"};
+    const std::vector<std::string> keys = {"minus",  "KP_Add", "comma", "slash",  "KP_Multiply", "space",
+                                           "period", "a",      "7",     "Return", "BackSpace",   "Tab"};
     const auto start = Clock::now();
     auto next_sample = start;
     auto last_click = start;

@@ -1,6 +1,5 @@
 // Keys and mouse in a real window, by real X input, judged by the slide on screen.
-#include <signal.h>
-
+#include <csignal>
 #include <string>
 #include <thread>
 
@@ -95,7 +94,7 @@ TEST_F(ViewerInputTest, KeysStepRunAndStop) {
 TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
   int slot = start_and_stop();
   ASSERT_GE(slot, 0);
-  client_->click();  // mouse-step mode on; the animation still stands
+  client_->click();                          // mouse-step mode on; the animation still stands
   client_->move_pointer(window_, 500, 400);  // down: one frame forward
   int next = wait_for_change_from(slot);
   EXPECT_EQ(next, plus(slot, 1));
@@ -142,7 +141,8 @@ TEST_F(ViewerInputTest, PointerSpeedsTheLoopUp) {
   // (Faster positions would outrun the screen sampling and be miscounted.)
   client_->move_pointer(window_, 1000, 700);
   const double pointer_pace = forward_rate(*this, 3s, on_screen);
-  std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace << "\n";
+  std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace
+            << "\n";
   EXPECT_GT(start_pace, 0.0);
   EXPECT_GT(pointer_pace, 3.0 * start_pace);
 }

@@ -1,6 +1,5 @@
 // The viewer in a real window: caption, size, slide 1 first, the forward loop, and closing.
-#include <signal.h>
-
+#include <csignal>
 #include <memory>
 #include <string>
 
@@ -22,13 +21,19 @@ TEST_F(ViewerTest, DrawsTheSunkenBorderAroundThePicture) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   const auto pixels = client_->capture(window_, kClientWidthPx, kClientHeightPx);
-  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y * kClientWidthPx + x)]; };
-  const auto brightness = [](std::uint32_t rgb) { return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF); };
+  const auto at = [&](int x, int y) {
+    return pixels[(static_cast<std::size_t>(y) * kClientWidthPx) + static_cast<std::size_t>(x)];
+  };
+  const auto brightness = [](std::uint32_t rgb) {
+    return ((rgb >> 16) & 0xFF) + ((rgb >> 8) & 0xFF) + (rgb & 0xFF);
+  };
   for (const int y : {300, 600}) {
-    EXPECT_LT(brightness(at(0, y)), brightness(at(kClientWidthPx - 1, y))) << "left edge not darker than right";
+    EXPECT_LT(brightness(at(0, y)), brightness(at(kClientWidthPx - 1, y)))
+        << "left edge not darker than right";
     EXPECT_LT(brightness(at(1, y)), brightness(at(kClientWidthPx - 2, y)));
   }
-  EXPECT_LT(brightness(at(500, 0)), brightness(at(kClientWidthPx - 1, 300))) << "top edge not darker than right";
+  EXPECT_LT(brightness(at(500, 0)), brightness(at(kClientWidthPx - 1, 300)))
+      << "top edge not darker than right";
 }
 
 TEST_F(ViewerTest, LoopsForwardThroughConsecutiveSlides) {

@@ -35,7 +35,7 @@ Event random_event(SplitMix64& rng) {
     if (pick < 1) {
       code = 27;
     } else if (pick < 70) {
-      code = kCommandKeys[rng.below(7)];
+      code = static_cast<unsigned char>(kCommandKeys[rng.below(7)]);
     } else {
       code = static_cast<std::int16_t>(static_cast<std::uint16_t>(rng.next()));
       if (code == 27) code = 'a';  // Escape only at its own rate, or sessions end too soon
@@ -53,8 +53,8 @@ Event random_event(SplitMix64& rng) {
 }
 
 bool same(const Fields& a, const animation::AnimationState& b) {
-  return a.k == b.k && a.l == b.l && a.m == b.m && a.mm == b.mm && a.n == b.n && a.m1 == b.m1 && a.mm1 == b.mm1 &&
-         a.n1 == b.n1 && a.nm == b.nm && a.yyy == b.yyy;
+  return a.k == b.k && a.l == b.l && a.m == b.m && a.mm == b.mm && a.n == b.n && a.m1 == b.m1 &&
+         a.mm1 == b.mm1 && a.n1 == b.n1 && a.nm == b.nm && a.yyy == b.yyy;
 }
 
 std::string describe(const Fields& f) {
@@ -71,10 +71,11 @@ std::string describe(const animation::AnimationState& s) {
 // Plays the session's pumps into the real handlers and the model; checks at every show.
 class DifferentialPlatform final : public animation::Platform {
  public:
-  DifferentialPlatform(const Session& session, animation::AnimationState& state) : session_(session), state_(state) {}
+  DifferentialPlatform(const Session& session, animation::AnimationState& state)
+      : session_(session), state_(state) {}
 
-  void bind_slot(int) override {}
-  void spin_pause_turns(std::uint64_t) override {}
+  void bind_slot(int /*slot*/) override {}
+  void spin_pause_turns(std::uint64_t /*turns*/) override {}
   void end() override { ended_ = true; }
   [[nodiscard]] bool ended() const override { return ended_; }
 
@@ -101,7 +102,8 @@ class DifferentialPlatform final : public animation::Platform {
     ++cycles_;
     const Fields expected = model_.fields();
     if (slot != state_.l) fail("showed slot " + std::to_string(slot) + " with l=" + std::to_string(state_.l));
-    if (!same(expected, state_)) fail("state differs: program " + describe(state_) + ", model " + describe(expected));
+    if (!same(expected, state_))
+      fail("state differs: program " + describe(state_) + ", model " + describe(expected));
     if (state_.l < 0 || state_.l > 23) fail("l out of 0..23");
     if (state_.m == 1 && state_.mm == 1) fail("m and mm both 1");
     if (state_.n < -2 || state_.n > 3) fail("n out of -2..3");
@@ -111,7 +113,8 @@ class DifferentialPlatform final : public animation::Platform {
 
  private:
   void fail(const std::string& what) {
-    if (problem_.empty()) problem_ = "after " + std::to_string(cycles_) + " cycles, pump " + std::to_string(pumps_) + ": " + what;
+    if (problem_.empty())
+      problem_ = "after " + std::to_string(cycles_) + " cycles, pump " + std::to_string(pumps_) + ": " + what;
     ended_ = true;
   }
 
@@ -198,7 +201,8 @@ Session session_from_bytes(std::span<const std::uint8_t> bytes) {
         session.pumps[pump].push_back({Event::kClick, 0, 0, 0});
         break;
       default:
-        session.pumps[pump].push_back(op == 5 ? Event{Event::kDoubleClick, 0, 0, 0} : Event{Event::kMove, 0, take() * 4, take() * 3});
+        session.pumps[pump].push_back(op == 5 ? Event{Event::kDoubleClick, 0, 0, 0}
+                                              : Event{Event::kMove, 0, take() * 4, take() * 3});
         break;
     }
   }

@@ -26,15 +26,26 @@ int ReferenceModel::command_of(const RunState& state) {
 void ReferenceModel::key(std::int16_t code) {
   if (ended_) return;
   switch (code) {
-    case 27: ended_ = true; break;
-    case '-': now_.request = -1; break;
+    case 27:
+      ended_ = true;
+      break;
+    case '-':
+      now_.request = -1;
+      break;
     case '+':
-    case ',': now_.request = 3; break;
-    case '/': now_.request = -2; break;
+    case ',':
+      now_.request = 3;
+      break;
+    case '/':
+      now_.request = -2;
+      break;
     case '*':
     case ' ':
-    case '.': now_.request = 2; break;
-    default: break;
+    case '.':
+      now_.request = 2;
+      break;
+    default:
+      break;
   }
 }
 
@@ -42,8 +53,8 @@ void ReferenceModel::move_to_client_px(int x, int y) {
   if (ended_) return;
   // Picture units: 14.882805824279785 across the 1014-pixel inner width, 29.84375 down its
   // 764 pixels; the inner area starts at client pixel (2, 2).
-  const float ux = static_cast<float>((x - 2) * 14.882805824279785 / 1014.0);
-  const float uy = static_cast<float>((y - 2) * 29.84375 / 764.0);
+  const auto ux = static_cast<float>((x - 2) * 14.882805824279785 / 1014.0);
+  const auto uy = static_cast<float>((y - 2) * 29.84375 / 764.0);
   if (!step_mode_) {
     pause_length_ = static_cast<float>(static_cast<double>(ux) * 30.0 * static_cast<double>(uy));
     return;
@@ -84,10 +95,26 @@ void ReferenceModel::cycle() {
   // Rows: forward at start, forward requested, backward, standing.
   // Columns: request -1, 3, -2, 2, none.
   constexpr Effect kEffect[4][5] = {
-      {{-2, Run::kBackward}, {2, Run::kForwardRequested}, {-1, Run::kStanding}, {1, Run::kStanding}, {1, kSame}},
-      {{-2, Run::kBackward}, {2, Run::kForwardRequested}, {0, Run::kStanding}, {0, Run::kStanding}, {1, kSame}},
-      {{-2, Run::kBackward}, {2, Run::kForwardRequested}, {0, Run::kStanding}, {0, Run::kStanding}, {-1, kSame}},
-      {{-2, Run::kBackward}, {2, Run::kForwardRequested}, {-1, Run::kStanding}, {1, Run::kStanding}, {0, kSame}},
+      {{-2, Run::kBackward},
+       {2, Run::kForwardRequested},
+       {-1, Run::kStanding},
+       {1, Run::kStanding},
+       {1, kSame}},
+      {{-2, Run::kBackward},
+       {2, Run::kForwardRequested},
+       {0, Run::kStanding},
+       {0, Run::kStanding},
+       {1, kSame}},
+      {{-2, Run::kBackward},
+       {2, Run::kForwardRequested},
+       {0, Run::kStanding},
+       {0, Run::kStanding},
+       {-1, kSame}},
+      {{-2, Run::kBackward},
+       {2, Run::kForwardRequested},
+       {-1, Run::kStanding},
+       {1, Run::kStanding},
+       {0, kSame}},
   };
   const int column = request_column(now_.request);
   const Effect& effect = kEffect[static_cast<int>(now_.run)][column];

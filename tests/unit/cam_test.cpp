@@ -1,12 +1,12 @@
 // The kidney cam must hold the yoke by both rollers at every angle, and the slides must be one
 // turn and one out-and-back stroke that loops without a seam.
+#include "cam.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-#include "cam.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ TEST(CamShape, IsAKidneyWithoutUndercut) {
     if (curvature < 0.0) {
       has_concave_flank = true;
     } else {
-      tightest_convex_radius_mm = std::min(tightest_convex_radius_mm, 1.0 / curvature - design.roller_radius_mm);
+      tightest_convex_radius_mm =
+          std::min(tightest_convex_radius_mm, 1.0 / curvature - design.roller_radius_mm);
     }
   }
   EXPECT_TRUE(has_concave_flank);
@@ -77,7 +78,8 @@ TEST(SlidePoses, OneTurnOneStrokeAndASeamlessLoop) {
   EXPECT_NEAR(cam::frame_pose(design, kSlides / 2, kSlides).yoke_offset_mm, 55.0, 1e-9);
   double largest_mm = 0.0;
   for (int i = 0; i < 3600; ++i) {
-    largest_mm = std::max(largest_mm, std::abs(design.law.displacement_mm(2.0 * std::numbers::pi * i / 3600.0)));
+    largest_mm =
+        std::max(largest_mm, std::abs(design.law.displacement_mm(2.0 * std::numbers::pi * i / 3600.0)));
   }
   EXPECT_NEAR(largest_mm, 55.0, 1e-6);
 }

@@ -38,7 +38,8 @@ TEST(ClickDetector, ClicksAndDoubleClicksByTime) {
   };
   const std::vector<Case> cases = {
       {"one click", {{true, 1000}, {false, 1080}}, {kClick}},
-      {"double-click: the click comes first", {{true, 1000}, {false, 1050}, {true, 1200}, {false, 1260}},
+      {"double-click: the click comes first",
+       {{true, 1000}, {false, 1050}, {true, 1200}, {false, 1260}},
        {kClick, kDouble}},
       {"at the limit", {{true, 1000}, {false, 1050}, {true, 1500}, {false, 1560}}, {kClick, kDouble}},
       {"just too slow", {{true, 1000}, {false, 1050}, {true, 1501}, {false, 1560}}, {kClick, kClick}},
@@ -46,9 +47,11 @@ TEST(ClickDetector, ClicksAndDoubleClicksByTime) {
       {"a third quick press starts afresh",
        {{true, 1000}, {false, 1010}, {true, 1020}, {false, 1030}, {true, 1040}, {false, 1050}},
        {kClick, kDouble, kClick}},
-      {"moved too far", {{true, 1000, 100, 100}, {false, 1010}, {true, 1100, 130, 100}, {false, 1110}},
+      {"moved too far",
+       {{true, 1000, 100, 100}, {false, 1010}, {true, 1100, 130, 100}, {false, 1110}},
        {kClick, kClick}},
-      {"across the millisecond wrap", {{true, 0xFFFFFF00u}, {false, 0xFFFFFF10u}, {true, 0x40u}, {false, 0x50u}},
+      {"across the millisecond wrap",
+       {{true, 0xFFFFFF00U}, {false, 0xFFFFFF10U}, {true, 0x40U}, {false, 0x50U}},
        {kClick, kDouble}},
       {"release without a press", {{false, 1000}}, {}},
   };
@@ -60,7 +63,8 @@ TEST(ClickDetector, ClicksAndDoubleClicksByTime) {
 
 std::vector<int> codes(const std::string& utf8) {
   std::vector<int> out;
-  input::for_each_character_code(utf8, [&](std::int16_t code) { out.push_back(static_cast<std::uint16_t>(code)); });
+  input::for_each_character_code(utf8,
+                                 [&](std::int16_t code) { out.push_back(static_cast<std::uint16_t>(code)); });
   return out;
 }
 
@@ -72,11 +76,11 @@ TEST(TextUnits, Utf8ToCharacterCodes) {
   const std::vector<Case> cases = {
       {"+", {43}},
       {"-/*", {45, 47, 42}},
-      {"\xC3\xA9", {0xE9}},                   // e acute
-      {"\xE2\x82\xAC", {0x20AC}},             // euro sign
+      {"\xC3\xA9", {0xE9}},                    // e acute
+      {"\xE2\x82\xAC", {0x20AC}},              // euro sign
       {"\xF0\x9F\x98\x80", {0xD83D, 0xDE00}},  // beyond U+FFFF: a surrogate pair
-      {"\xFF+", {0xFFFD, 43}},                // a stray byte does not swallow the next character
-      {"\xE2\x82", {0xFFFD}},                 // cut short
+      {"\xFF+", {0xFFFD, 43}},                 // a stray byte does not swallow the next character
+      {"\xE2\x82", {0xFFFD}},                  // cut short
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);

@@ -1,10 +1,11 @@
 // The animation cycle, its start-up and its pause, driven through the recording platform.
+#include "cycle.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "cycle.h"
 #include "recording_platform.h"
 
 namespace {
@@ -20,10 +21,18 @@ AnimationState with_run(RunState run, int frame, int request) {
   AnimationState s;
   s.l = frame;
   switch (run) {
-    case RunState::kForwardByRequest: s.n = 1, s.m = 0, s.mm = 1; break;
-    case RunState::kForwardAtStart: s.n = 1, s.m = 0, s.mm = 0; break;
-    case RunState::kBackward: s.n = 1, s.m = 1, s.mm = 0; break;
-    case RunState::kStanding: s.n = 0, s.m = 0, s.mm = 0; break;
+    case RunState::kForwardByRequest:
+      s.n = 1, s.m = 0, s.mm = 1;
+      break;
+    case RunState::kForwardAtStart:
+      s.n = 1, s.m = 0, s.mm = 0;
+      break;
+    case RunState::kBackward:
+      s.n = 1, s.m = 1, s.mm = 0;
+      break;
+    case RunState::kStanding:
+      s.n = 0, s.m = 0, s.mm = 0;
+      break;
   }
   if (request != 0) s.n = request;
   return s;
@@ -31,10 +40,14 @@ AnimationState with_run(RunState run, int frame, int request) {
 
 const char* name(RunState run) {
   switch (run) {
-    case RunState::kForwardByRequest: return "running forward, mm = 1";
-    case RunState::kForwardAtStart: return "running forward, mm = 0";
-    case RunState::kBackward: return "running backward";
-    case RunState::kStanding: return "standing still";
+    case RunState::kForwardByRequest:
+      return "running forward, mm = 1";
+    case RunState::kForwardAtStart:
+      return "running forward, mm = 0";
+    case RunState::kBackward:
+      return "running backward";
+    case RunState::kStanding:
+      return "standing still";
   }
   return "?";
 }
@@ -75,8 +88,8 @@ TEST(Cycle, EffectOfOneCycle) {
   };
   for (const Row& row : rows) {
     for (const int frame : {0, 1, 11, 22, 23}) {
-      SCOPED_TRACE(std::string(name(row.before)) + ", request " + std::to_string(row.request) +
-                   ", frame " + std::to_string(frame));
+      SCOPED_TRACE(std::string(name(row.before)) + ", request " + std::to_string(row.request) + ", frame " +
+                   std::to_string(frame));
       AnimationState state = with_run(row.before, frame, row.request);
       state.k = 1234.5F;  // untouched by the cycle, like every field below
       state.m1 = 1, state.mm1 = 1, state.n1 = -2, state.nm = 1, state.yyy = 3.25F;
@@ -85,7 +98,8 @@ TEST(Cycle, EffectOfOneCycle) {
       AnimationState expected = with_run(row.after, (frame + row.frames + 24) % 24, 0);
       expected.k = 1234.5F;
       expected.m1 = 1, expected.mm1 = 1, expected.n1 = -2, expected.nm = 1, expected.yyy = 3.25F;
-      EXPECT_EQ(state, expected) << "l=" << state.l << " n=" << state.n << " m=" << state.m << " mm=" << state.mm;
+      EXPECT_EQ(state, expected) << "l=" << state.l << " n=" << state.n << " m=" << state.m
+                                 << " mm=" << state.mm;
     }
   }
 }
@@ -108,8 +122,8 @@ TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
   }
   ASSERT_EQ(platform.calls().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(platform.calls()[i], expected[i]) << "call " << i << ": " << describe(platform.calls()[i])
-                                                << " instead of " << describe(expected[i]);
+    EXPECT_EQ(platform.calls()[i], expected[i])
+        << "call " << i << ": " << describe(platform.calls()[i]) << " instead of " << describe(expected[i]);
   }
   EXPECT_EQ(state.n, command::kRunning);
   EXPECT_EQ(state.mm, 0);  // the start run is not a requested one

@@ -1,12 +1,12 @@
 // A million random input sessions through the real handlers and cycle and through the
 // independent reference model, compared field by field after every cycle.
+#include "differential.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <random>
 #include <string>
-
-#include "differential.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ TEST(Differential, RandomSessionsAgreeWithTheModel) {
     const std::string problem = model::run_differential(model::random_session(base + i));
     if (!problem.empty()) {
       ++failures;
-      ADD_FAILURE() << "session seed " << base + i << " (replay: VEXLO_FUZZ_SEED=" << base + i << "): " << problem;
+      ADD_FAILURE() << "session seed " << base + i << " (replay: VEXLO_FUZZ_SEED=" << base + i
+                    << "): " << problem;
     }
   }
   std::cout << "differential: " << kSessions << " sessions from base seed " << base << "\n";
@@ -34,7 +35,8 @@ TEST(Differential, RandomSessionsAgreeWithTheModel) {
 // Sessions read from bytes (as the fuzzer makes them) and written by hand: a run backward,
 // then a move far outside the window.
 TEST(Differential, HandWrittenSessionsAgree) {
-  const std::uint8_t bytes[] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 10, 0, 20, 0, 4, 0, 2, 3};
+  const std::uint8_t bytes[] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0,  0, 0, 0, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 10, 0, 20, 0, 4, 0, 2, 3};
   EXPECT_EQ(model::run_differential(model::session_from_bytes(bytes)), "");
 
   model::Session session;

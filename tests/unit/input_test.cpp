@@ -31,7 +31,7 @@ TEST(Keyboard, TableAndEscape) {
     AnimationState state;
     state.n = kUntouched;
     RecordingPlatform platform(state, 1);
-    std::int16_t code = c.character;
+    std::int16_t code = static_cast<unsigned char>(c.character);
     input::Picture1_KeyPress(state, platform, code);
     EXPECT_EQ(state.n, c.request);
     EXPECT_EQ(code, c.character);
@@ -47,9 +47,10 @@ TEST(Keyboard, TableAndEscape) {
 
 // Every other 16-bit code, including ones whose low byte is a command character, does nothing.
 TEST(Keyboard, EveryOtherCodeChangesNothing) {
-  for (int code = std::numeric_limits<std::int16_t>::min(); code <= std::numeric_limits<std::int16_t>::max(); ++code) {
-    if (code == 27 || code == '-' || code == '+' || code == ',' || code == '/' || code == '*' || code == ' ' ||
-        code == '.') {
+  for (int code = std::numeric_limits<std::int16_t>::min(); code <= std::numeric_limits<std::int16_t>::max();
+       ++code) {
+    if (code == 27 || code == '-' || code == '+' || code == ',' || code == '/' || code == '*' ||
+        code == ' ' || code == '.') {
       continue;
     }
     AnimationState state;
@@ -83,7 +84,9 @@ TEST(Keyboard, ThroughTheCycle) {
     std::vector<int> shown;
   };
   const Case cases[] = {
-      {"minus while running forward goes back two, then one a cycle", {{2, {ts::key('-')}}}, {1, 2, 0, 23, 22}},
+      {"minus while running forward goes back two, then one a cycle",
+       {{2, {ts::key('-')}}},
+       {1, 2, 0, 23, 22}},
       {"slash right after start steps back and stands", {{1, {ts::key('/')}}}, {1, 0, 0, 0}},
       {"slash after plus stops where it is", {{1, {ts::key('+')}}, {2, {ts::key('/')}}}, {1, 3, 3, 3}},
       {"plus twice moves two frames each time", {{1, {ts::key('+')}}, {2, {ts::key('+')}}}, {1, 3, 5, 6}},
@@ -92,7 +95,9 @@ TEST(Keyboard, ThroughTheCycle) {
        {{1, {ts::key('.')}}, {2, {ts::key('*')}}, {3, {ts::key(' ')}}, {4, {ts::key('*')}}},
        {1, 2, 3, 4, 5, 5}},
       {"letters, digits and others do nothing", {{1, {ts::key('a'), ts::key('7'), ts::key('=')}}}, {1, 2, 3}},
-      {"comma runs forward like plus, then slash stops", {{1, {ts::key(',')}}, {2, {ts::key('/')}}}, {1, 3, 3}},
+      {"comma runs forward like plus, then slash stops",
+       {{1, {ts::key(',')}}, {2, {ts::key('/')}}},
+       {1, 3, 3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -108,12 +113,12 @@ TEST(Pointer, ClientPixelsToUnits) {
     float units_y;
   };
   const Case cases[] = {
-      {2, 2, 0.0F, 0.0F},                                 // inner top-left
+      {2, 2, 0.0F, 0.0F},                                             // inner top-left
       {0, 0, -2 * 14.882805824279785F / 1014, -2 * 29.84375F / 764},  // border: small negatives
-      {1015, 735, 14.868128F, 28.6328125F},               // far visible corner
-      {1016, 766, 14.882805824279785F, 29.84375F},        // far corner of the whole inner area
-      {2 + 507, 2 + 382, 7.4414029F, 14.921875F},         // centre
-      {-500, -300, -7.3680163F, -11.796875F},            // far outside with a button held
+      {1015, 735, 14.868128F, 28.6328125F},                           // far visible corner
+      {1016, 766, 14.882805824279785F, 29.84375F},                    // far corner of the whole inner area
+      {2 + 507, 2 + 382, 7.4414029F, 14.921875F},                     // centre
+      {-500, -300, -7.3680163F, -11.796875F},                         // far outside with a button held
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -187,18 +192,22 @@ TEST(StepMode, ThroughTheCycle) {
     std::vector<int> shown;
   };
   const Case cases[] = {
-      {"down steps forward, up steps back", {{1, {ts::click()}}, {2, {at(1)}}, {3, {at(2)}}, {4, {at(1.5F)}}},
+      {"down steps forward, up steps back",
+       {{1, {ts::click()}}, {2, {at(1)}}, {3, {at(2)}}, {4, {at(1.5F)}}},
        {1, 2, 3, 4, 3, 3}},
       {"first move stops a requested run without moving",
        {{1, {ts::key('+')}}, {2, {ts::click()}}, {3, {at(1)}}, {4, {at(2)}}},
        {1, 3, 4, 4, 5}},
       {"sideways counts as down", {{1, {ts::click(), at(5)}}, {2, {at(5)}}}, {1, 2, 3}},
       {"several moves in one pump give one step, by the last two",
-       {{1, {ts::click(), at(5)}}, {2, {at(9), at(7), at(6)}}}, {1, 2, 1, 1}},
-      {"second click restores the run", {{1, {ts::key('-')}}, {2, {ts::click()}}, {3, {at(1)}}, {4, {ts::click()}}},
+       {{1, {ts::click(), at(5)}}, {2, {at(9), at(7), at(6)}}},
+       {1, 2, 1, 1}},
+      {"second click restores the run",
+       {{1, {ts::key('-')}}, {2, {ts::click()}}, {3, {at(1)}}, {4, {ts::click()}}},
        {1, 23, 22, 22, 21, 20}},
       {"keys still act in step mode; a move in the same pump overwrites them",
-       {{1, {ts::click()}}, {2, {ts::key('-'), at(4)}}, {3, {ts::key('-')}}}, {1, 2, 3, 1, 0}},
+       {{1, {ts::click()}}, {2, {ts::key('-'), at(4)}}, {3, {ts::key('-')}}},
+       {1, 2, 3, 1, 0}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

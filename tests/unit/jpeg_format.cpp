@@ -15,7 +15,8 @@ constexpr unsigned char kSof0 = 0xC0;
 unsigned be16(std::span<const unsigned char> b, std::size_t at) { return (b[at] << 8) | b[at + 1]; }
 
 std::string check_app0(std::span<const unsigned char> p) {
-  if (p.size() != 14 || std::string_view(reinterpret_cast<const char*>(p.data()), 5) != std::string_view("JFIF\0", 5)) {
+  if (p.size() != 14 ||
+      std::string_view(reinterpret_cast<const char*>(p.data()), 5) != std::string_view("JFIF\0", 5)) {
     return "APP0 is not a plain JFIF header";
   }
   if (p[5] != 1 || p[6] != 1) return "JFIF version is not 1.01";

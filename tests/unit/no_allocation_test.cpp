@@ -18,15 +18,16 @@ std::atomic<long> g_allocations{0};
 // A platform that only counts, so that it allocates nothing itself.
 class CountingPlatform final : public animation::Platform {
  public:
-  CountingPlatform(animation::AnimationState& state, long pump_limit) : state_(state), pump_limit_(pump_limit) {}
-  void bind_slot(int) override {}
+  CountingPlatform(animation::AnimationState& state, long pump_limit)
+      : state_(state), pump_limit_(pump_limit) {}
+  void bind_slot(int /*slot*/) override {}
   void show_slot(int slot) override { shown_sum_ += slot; }
   void spin_pause_turns(std::uint64_t turns) override { turns_sum_ += turns; }
   void DoEvents() override {
     ++pumps_;
     if (pumps_ == kBindingPumps) g_counting = true;  // the cycle starts after this pump
     // Input of every kind, now and then, as a user would give it.
-    std::int16_t key = "-+,/*. "[pumps_ % 7];
+    std::int16_t key = static_cast<unsigned char>("-+,/*. "[pumps_ % 7]);
     if (pumps_ % 5 == 0) input::Picture1_KeyPress(state_, *this, key);
     if (pumps_ % 11 == 0) input::Picture1_Click(state_);
     if (pumps_ % 3 == 0) input::Picture1_MouseMove(state_, 0, 0, 1.0F, static_cast<float>(pumps_ % 17));
@@ -73,4 +74,4 @@ void* operator new(std::size_t size) {
   throw std::bad_alloc();
 }
 void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t /*unused*/) noexcept { std::free(p); }

@@ -1,4 +1,6 @@
 // Every committed slide has the slide format, and the 24 form a loop without a jump.
+#include "slides.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 
 #include "jpeg_decoder.h"
 #include "jpeg_format.h"
-#include "slides.h"
 
 namespace {
 
@@ -36,12 +37,19 @@ TEST(SlideFormat, CheckRejectsEachKindOfFault) {
       {"72 dpi", [](Bytes& b) { b[15] = 72; }},
       {"no density units", [](Bytes& b) { b[13] = 0; }},
       {"JFIF 1.02", [](Bytes& b) { b[12] = 2; }},
-      {"comment", [](Bytes& b) { b.insert(b.begin() + 20, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'}); }},
-      {"EXIF", [](Bytes& b) { b.insert(b.begin() + 20, {0xFF, 0xE1, 0x00, 0x04, 0, 0}); }},
+      {"comment",
+       [](Bytes& b) {
+         b.insert(b.begin() + 20, {0xFF, 0xFE, 0x00, 0x04, 'h', 'i'});
+       }},
+      {"EXIF",
+       [](Bytes& b) {
+         b.insert(b.begin() + 20, {0xFF, 0xE1, 0x00, 0x04, 0, 0});
+       }},
       {"too small", [](Bytes& b) { b.resize(31000); }},
       {"too large", [](Bytes& b) { b.insert(b.begin() + 20, 2000, 0); }},
       {"no EOI", [](Bytes& b) { b.back() = 0; }},
-      {"progressive", [](Bytes& b) {
+      {"progressive",
+       [](Bytes& b) {
          for (std::size_t i = 2; i + 1 < b.size(); ++i) {
            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
              b[i + 1] = 0xC2;
@@ -49,7 +57,8 @@ TEST(SlideFormat, CheckRejectsEachKindOfFault) {
            }
          }
        }},
-      {"4:4:4", [](Bytes& b) {
+      {"4:4:4",
+       [](Bytes& b) {
          for (std::size_t i = 2; i + 1 < b.size(); ++i) {
            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
              b[i + 11] = 0x11;  // first component's sampling factors
@@ -73,9 +82,11 @@ double visible_difference(const decode::Image& a, const decode::Image& b) {
   std::int64_t sum = 0;
   for (int y = 0; y < kVisibleRows; ++y) {
     for (int x = 0; x < kVisibleColumns; ++x) {
-      const auto i = static_cast<std::size_t>(y * a.width_px + x);
+      const auto i =
+          (static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width_px)) + static_cast<std::size_t>(x);
       for (int shift = 0; shift < 24; shift += 8) {
-        sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) - static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+        sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                        static_cast<int>((b.pixels[i] >> shift) & 0xFF));
       }
     }
   }
@@ -87,7 +98,9 @@ TEST(SlideLoop, LastToFirstStepLooksLikeEveryOtherStep) {
   std::vector<decode::Image> images(slides::kSlideCount);
   for (int slot = 0; slot < slides::kSlideCount; ++slot) {
     std::string error;
-    ASSERT_TRUE(decoder.decode(slides::jpeg_files()[static_cast<std::size_t>(slot)], images[static_cast<std::size_t>(slot)], error)) << error;
+    ASSERT_TRUE(decoder.decode(slides::jpeg_files()[static_cast<std::size_t>(slot)],
+                               images[static_cast<std::size_t>(slot)], error))
+        << error;
   }
   std::vector<double> steps;
   for (std::size_t slot = 0; slot + 1 < images.size(); ++slot) {

@@ -1,22 +1,20 @@
 #include "x_session.h"
 
 #include <X11/Xatom.h>
-#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 #include <thread>
-
-extern char** environ;
 
 namespace e2e {
 namespace {
@@ -35,9 +33,11 @@ std::vector<std::string> environment_with_display(const std::string& display_nam
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
             const std::function<void()>& prepare) {
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<char*> envp;
+  envp.reserve(env.size() + 1);
   for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   const pid_t parent = getpid();
@@ -67,7 +67,7 @@ void redirect_to_null(int fd) {
 
 // Other clients' windows can vanish between listing and asking about them; such errors are
 // expected here and must not end the test process (Xlib's default handler exits).
-int ignore_x_error(Display*, XErrorEvent*) { return 0; }
+int ignore_x_error(Display* /*unused*/, XErrorEvent* /*unused*/) { return 0; }
 
 void drain(int fd, std::string& into) {
   char buffer[4096];
@@ -95,8 +95,9 @@ XvfbServer::XvfbServer() {
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   // -noreset: without a window manager holding a connection, the server would otherwise reset
   // whenever the last client leaves, between one viewer and the next.
-  const std::vector<std::string> argv = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                                         "1280x1024x24", "-noreset", "-nolisten", "tcp"};
+  const std::vector<std::string> argv = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                         "-screen",  "0",          "1280x1024x24",
+                                         "-noreset", "-nolisten",  "tcp"};
   pid_ = spawn(argv, current_environment(), [&] {
     close(fds[0]);
     redirect_to_null(STDOUT_FILENO);
@@ -247,16 +248,18 @@ std::pair<int, int> XClient::size(Window window) {
 
 std::vector<std::uint32_t> XClient::capture(Window window, int width, int height) {
   std::vector<std::uint32_t> pixels;
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                            AllPlanes, ZPixmap);
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   const bool plain_32bit = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
   for (int y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
+                                                                               image->bytes_per_line);
     for (int x = 0; x < width; ++x) {
       const auto value = plain_32bit ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y));
-      pixels[static_cast<std::size_t>(y * width + x)] = value & 0xFFFFFFu;
+      pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) + static_cast<std::size_t>(x)] =
+          value & 0xFFFFFFU;
     }
   }
   XDestroyImage(image);
@@ -284,7 +287,8 @@ void XClient::move_pointer(Window window, int client_x, int client_y) {
   int root_x = 0;
   int root_y = 0;
   Window child = 0;
-  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), client_x, client_y, &root_x, &root_y, &child);
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), client_x, client_y, &root_x, &root_y,
+                        &child);
   XTestFakeMotionEvent(display_, DefaultScreen(display_), root_x, root_y, CurrentTime);
   XSync(display_, False);
 }

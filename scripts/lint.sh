@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The lint gate: fails on any formatting difference (clang-format) or any clang-tidy warning
+# in the project's own sources. Usage: scripts/lint.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build test lint
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+clang-format --dry-run --Werror "${sources[@]}"
+echo "lint: clang-format: ${#sources[@]} files formatted"
+
+# compile_commands.json of a configure that includes the tests and benchmarks; the fuzz target
+# is left out, it only configures under clang with libFuzzer.
+cmake --preset bench >/dev/null
+mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/bench --quiet
+echo "lint: clang-tidy: ${#units[@]} files clean"
