@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "slide_matcher.h"
 #include "x_session.h"
 
@@ -45,15 +46,6 @@ bool row_matches(Display* display, Window window, const decode::Image& slide, in
   return same;
 }
 
-long status_kib(pid_t pid, const std::string& field) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
-  }
-  return -1;
-}
-
 double cpu_seconds(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat)), {});
@@ -64,25 +56,6 @@ double cpu_seconds(pid_t pid) {
   double stime = 0;
   fields >> utime >> stime;
   return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// Frames advanced per second while running forward, sampled on screen.
-double frame_rate(e2e::XClient& client, Window window, const e2e::SlideMatcher& matcher,
-                  std::chrono::milliseconds duration) {
-  int last = -1;
-  int frames = 0;
-  const auto start = Clock::now();
-  e2e::wait_until(
-      [&] {
-        const int now = matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx));
-        if (now >= 0) {
-          if (last >= 0) frames += (now - last + 24) % 24;
-          last = now;
-        }
-        return false;
-      },
-      duration);
-  return frames / (ms_since(start) / 1000.0);
 }
 
 struct Summary {
@@ -158,18 +131,18 @@ int main(int argc, char** argv) {
             return matcher.identify(client.capture(window, e2e::kClientWidthPx, e2e::kClientHeightPx)) == 1;
           },
           30s);
-      peak_rss_mib.push_back(static_cast<double>(status_kib(viewer.pid(), "VmHWM")) / 1024.0);
+      peak_rss_mib.push_back(static_cast<double>(e2e::proc_status_kib(viewer.pid(), "VmHWM")) / 1024.0);
       const double cpu_before = cpu_seconds(viewer.pid());
       const auto cpu_start = Clock::now();
       if (launch == 0) {
-        start_fps = frame_rate(client, window, matcher, 3s);
+        start_fps = e2e::forward_frames_per_second(client, window, matcher, 3s);
       } else {
         e2e::wait_until([] { return false; }, 1s);
       }
       cpu_share.push_back(100.0 * (cpu_seconds(viewer.pid()) - cpu_before) / (ms_since(cpu_start) / 1000.0));
       if (launch == 0) {
         client.move_pointer(window, 1000, 700);
-        pointer_fps = frame_rate(client, window, matcher, 3s);
+        pointer_fps = e2e::forward_frames_per_second(client, window, matcher, 3s);
       }
       client.close_by_window_manager(window);
       if (viewer.wait_for_exit(30s) != 0) throw std::runtime_error("viewer did not exit cleanly");

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "measure.h"
 #include "x_session.h"
 
 namespace {
@@ -19,15 +20,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using e2e::operator""ms;
 using e2e::operator""s;
-
-long rss_kib(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -71,7 +63,7 @@ int main(int argc, char** argv) {
       ++events;
       std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 40)(rng)));
       if (Clock::now() >= next_sample) {
-        last_rss = rss_kib(viewer.pid());
+        last_rss = e2e::proc_status_kib(viewer.pid(), "VmRSS");
         const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
         if (minutes >= 1.0 && warm_rss < 0) warm_rss = last_rss;  // after a minute of warm-up
         max_rss = std::max(max_rss, last_rss);

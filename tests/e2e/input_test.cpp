@@ -1,8 +1,11 @@
 // Keys and mouse in a real window, by real X input, judged by the slide on screen.
+#include <gtest/gtest.h>  // before X11, whose None macro clashes with it
+
 #include <csignal>
 #include <string>
 #include <thread>
 
+#include "measure.h"
 #include "viewer_fixture.h"
 
 namespace e2e {
@@ -112,35 +115,14 @@ TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
   EXPECT_EQ(wait_until_standing(), slot);
 }
 
-// Frames advanced per second, counted on screen over `duration` while the loop runs forward.
-double forward_rate(ViewerTest& test, std::chrono::milliseconds duration,
-                    const std::function<int()>& slot_on_screen) {
-  int last = -1;
-  int frames = 0;
-  const auto start = std::chrono::steady_clock::now();
-  wait_until(
-      [&] {
-        const int now = slot_on_screen();
-        if (now >= 0) {
-          if (last >= 0) frames += plus(now, -last);
-          last = now;
-        }
-        return false;
-      },
-      duration);
-  (void)test;
-  return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 TEST_F(ViewerInputTest, PointerSpeedsTheLoopUp) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
-  const auto on_screen = [this] { return slot_on_screen(); };
-  const double start_pace = forward_rate(*this, 3s, on_screen);
+  const double start_pace = forward_frames_per_second(*client_, window_, *matcher_, 3s);
   // Lower right of the picture: the slowest pointer speed, still far above the start pace.
   // (Faster positions would outrun the screen sampling and be miscounted.)
   client_->move_pointer(window_, 1000, 700);
-  const double pointer_pace = forward_rate(*this, 3s, on_screen);
+  const double pointer_pace = forward_frames_per_second(*client_, window_, *matcher_, 3s);
   std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace
             << "\n";
   EXPECT_GT(start_pace, 0.0);
