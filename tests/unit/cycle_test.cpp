@@ -17,40 +17,30 @@ namespace command = animation::command;
 
 enum class RunState { kForwardByRequest, kForwardAtStart, kBackward, kStanding };
 
+// The fields each run state leaves, as the cycle leaves them, by RunState.
+struct RunFields {
+  const char* name;
+  int n, m, mm;
+};
+constexpr RunFields kRunFields[] = {
+    {"running forward, mm = 1", 1, 0, 1},
+    {"running forward, mm = 0", 1, 0, 0},
+    {"running backward", 1, 1, 0},
+    {"standing still", 0, 0, 0},
+};
+
+const RunFields& fields_of(RunState run) { return kRunFields[static_cast<int>(run)]; }
+
 AnimationState with_run(RunState run, int frame, int request) {
   AnimationState s;
   s.l = frame;
-  switch (run) {
-    case RunState::kForwardByRequest:
-      s.n = 1, s.m = 0, s.mm = 1;
-      break;
-    case RunState::kForwardAtStart:
-      s.n = 1, s.m = 0, s.mm = 0;
-      break;
-    case RunState::kBackward:
-      s.n = 1, s.m = 1, s.mm = 0;
-      break;
-    case RunState::kStanding:
-      s.n = 0, s.m = 0, s.mm = 0;
-      break;
-  }
-  if (request != 0) s.n = request;
+  s.n = request != 0 ? request : fields_of(run).n;
+  s.m = fields_of(run).m;
+  s.mm = fields_of(run).mm;
   return s;
 }
 
-const char* name(RunState run) {
-  switch (run) {
-    case RunState::kForwardByRequest:
-      return "running forward, mm = 1";
-    case RunState::kForwardAtStart:
-      return "running forward, mm = 0";
-    case RunState::kBackward:
-      return "running backward";
-    case RunState::kStanding:
-      return "standing still";
-  }
-  return "?";
-}
+const char* name(RunState run) { return fields_of(run).name; }
 
 // The effect of one cycle, by the state at its start and the request waiting in n.
 TEST(Cycle, EffectOfOneCycle) {

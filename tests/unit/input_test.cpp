@@ -77,13 +77,23 @@ std::vector<int> shown_in_loop(const std::map<int, std::vector<ts::Event>>& at_l
   return shown;
 }
 
+// Input at given loop pumps, and the slots the cycle must then show.
+struct LoopCase {
+  const char* name;
+  std::map<int, std::vector<ts::Event>> input;
+  std::vector<int> shown;
+};
+
+template <std::size_t N>
+void expect_shown(const LoopCase (&cases)[N]) {
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(shown_in_loop(c.input, static_cast<int>(c.shown.size())), c.shown);
+  }
+}
+
 TEST(Keyboard, ThroughTheCycle) {
-  struct Case {
-    const char* name;
-    std::map<int, std::vector<ts::Event>> input;
-    std::vector<int> shown;
-  };
-  const Case cases[] = {
+  const LoopCase cases[] = {
       {"minus while running forward goes back two, then one a cycle",
        {{2, {ts::key('-')}}},
        {1, 2, 0, 23, 22}},
@@ -99,10 +109,7 @@ TEST(Keyboard, ThroughTheCycle) {
        {{1, {ts::key(',')}}, {2, {ts::key('/')}}},
        {1, 3, 3}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(shown_in_loop(c.input, static_cast<int>(c.shown.size())), c.shown);
-  }
+  expect_shown(cases);
 }
 
 TEST(Pointer, ClientPixelsToUnits) {
@@ -186,12 +193,7 @@ TEST(Click, SavesAndRestoresTheRunWithARequestPending) {
 
 TEST(StepMode, ThroughTheCycle) {
   const auto at = [](float y) { return ts::move_to_units(3.0F, y); };
-  struct Case {
-    const char* name;
-    std::map<int, std::vector<ts::Event>> input;
-    std::vector<int> shown;
-  };
-  const Case cases[] = {
+  const LoopCase cases[] = {
       {"down steps forward, up steps back",
        {{1, {ts::click()}}, {2, {at(1)}}, {3, {at(2)}}, {4, {at(1.5F)}}},
        {1, 2, 3, 4, 3, 3}},
@@ -209,10 +211,7 @@ TEST(StepMode, ThroughTheCycle) {
        {{1, {ts::click()}}, {2, {ts::key('-'), at(4)}}, {3, {ts::key('-')}}},
        {1, 2, 3, 1, 0}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(shown_in_loop(c.input, static_cast<int>(c.shown.size())), c.shown);
-  }
+  expect_shown(cases);
 }
 
 TEST(DoubleClick, TogglesStepModeThenEnds) {
