@@ -41,18 +41,17 @@ constexpr SDL_Rect kVisibleSlide{0, 0, input::kInnerWidthPx, kClientHeightPx - i
 constexpr SDL_Rect kSlideOnScreen{input::kBorderPx, input::kBorderPx, kVisibleSlide.w, kVisibleSlide.h};
 
 WindowPtr create_window() {
-  // The GL renderer needs an OpenGL window from the start, or SDL re-creates the X window.
-  constexpr Uint32 kShown = SDL_WINDOW_SHOWN;
-  SDL_Window* window =
-      SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       kClientWidthPx, kClientHeightPx, kShown | SDL_WINDOW_OPENGL);
-  if (window == nullptr) {
-    // No OpenGL here: a plain window, drawn by the software renderer.
-    window = SDL_CreateWindow(std::string(kCaption).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              kClientWidthPx, kClientHeightPx, kShown);
+  const std::string caption(kCaption);
+  // The GL renderer needs an OpenGL window from the start, or SDL re-creates the X window;
+  // where there is no OpenGL, a plain window is drawn by the software renderer.
+  constexpr Uint32 kWindowFlags[] = {SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL, SDL_WINDOW_SHOWN};
+  for (const Uint32 flags : kWindowFlags) {
+    if (SDL_Window* window = SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                              kClientWidthPx, kClientHeightPx, flags)) {
+      return WindowPtr(window);
+    }
   }
-  if (window == nullptr) fail("cannot create the window");
-  return WindowPtr(window);
+  fail("cannot create the window");
 }
 
 RendererPtr create_renderer(SDL_Window* window, VexloKidney::Pacing pacing) {
