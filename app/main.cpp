@@ -4,12 +4,14 @@
 #include <exception>
 
 #include "cycle.h"
+#include "display_loss_guard.h"
 #include "first_slide.h"
 #include "sdl_owners.h"
 #include "vexlo_kidney.h"
 
 int main(int /*argc*/, char** /*argv*/) {
   try {
+    const app::DisplayLossGuard display_loss_guard;
     app::FirstSlide first_slide;  // decodes while the window system starts
     const app::SdlVideo video;
     app::VexloKidney window(video, first_slide);
