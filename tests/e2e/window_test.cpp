@@ -2,6 +2,8 @@
 #include <csignal>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "viewer_fixture.h"
 
@@ -75,20 +77,48 @@ TEST_F(ViewerTest, WindowDestroyedFromOutsideEndsWithAnError) {
   EXPECT_FALSE(viewer_->stderr_text().empty());
 }
 
-TEST(ViewerLosingItsDisplay, EndsWithAnError) {
+// Where the viewer is when its X server goes away: still starting (the server is stopped a
+// fixed time after the launch, which lands in different start-up steps on fast and slow
+// machines alike), or running with a slide on screen.
+struct DisplayLoss {
+  std::chrono::milliseconds after_launch;
+  bool once_running;
+};
+
+void lose_display(const DisplayLoss& loss, const SlideMatcher& matcher) {
   auto server = std::make_unique<XvfbServer>();
   const std::string display_name = server->display_name();
-  ViewerProcess viewer(VEXLO_VIEWER_PATH, server->display_name());
-  {
-    XClient client(server->display_name());  // closed again before the server goes
-    ASSERT_NE(client.wait_for_window(viewer.pid(), kStartTimeout), None);
+  ViewerProcess viewer(VEXLO_VIEWER_PATH, display_name);
+  if (loss.once_running) {
+    XClient client(display_name);  // closed again before the server goes
+    const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
+    ASSERT_NE(window, None);
+    ASSERT_TRUE(wait_until(
+        [&] { return matcher.identify(client.capture(window, kClientWidthPx, kClientHeightPx)) >= 0; },
+        kStartTimeout));
+  } else {
+    std::this_thread::sleep_for(loss.after_launch);
   }
-  server.reset();  // the X server goes away under the running viewer
+  server.reset();  // the X server goes away under the viewer
   const auto status = viewer.wait_for_exit(kStartTimeout);
   ASSERT_TRUE(status.has_value()) << "the viewer hangs without its display";
-  EXPECT_NE(*status, 0);
-  // Xlib's own line names the display whose connection broke.
+  // Whether Xlib notices the loss or the GL driver trips over it, the user gets one line
+  // naming the display and the status of a failure, never a crash.
+  EXPECT_EQ(*status, 1) << viewer.stderr_text();
   EXPECT_NE(viewer.stderr_text().find(display_name), std::string::npos) << viewer.stderr_text();
+}
+
+TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
+  const SlideMatcher matcher;
+  std::vector<DisplayLoss> losses{{0ms, true}};
+  for (auto after_launch = 0ms; after_launch <= 150ms; after_launch += 5ms) {
+    losses.push_back({after_launch, false});
+  }
+  for (const DisplayLoss& loss : losses) {
+    SCOPED_TRACE(loss.once_running ? std::string("while running")
+                                   : "after " + std::to_string(loss.after_launch.count()) + " ms");
+    lose_display(loss, matcher);
+  }
 }
 
 TEST(ViewerWithoutDisplay, SaysSoAndExitsWithStatusOne) {
