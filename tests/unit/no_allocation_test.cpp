@@ -68,6 +68,11 @@ TEST(SteadyState, CounterSeesAnAllocation) {
 
 }  // namespace
 
+// These are the replacement allocation functions themselves: malloc and free underneath are
+// the matching pair, whatever GCC infers after inlining them into the test above.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t size) {
   if (g_counting) ++g_allocations;
   if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
