@@ -45,10 +45,16 @@ Window& shared_window() {
   return window;
 }
 
-// One decode and upload into a new texture: the unit that binding is made of.
+// One decode and upload into a new texture: the unit that binding is made of. Each
+// iteration takes the next slot, so 24 times the mean is the cost of the 24 slides as they
+// are (their sizes and detail differ), not of one slide 24 times.
 void BM_BindOneSlot(benchmark::State& state) {
   app::VexloKidney& window = shared_window().window;
-  for (auto _ : state) window.bind_slot(5);
+  int slot = 0;
+  for (auto _ : state) {
+    window.bind_slot(slot);
+    slot = (slot + 1) % animation::kFrameCount;
+  }
 }
 BENCHMARK(BM_BindOneSlot)->Unit(benchmark::kMillisecond);
 
