@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <string_view>
 
 namespace app {
 namespace {
@@ -68,12 +70,12 @@ void set_socket(sockaddr_un& address, socklen_t& length, bool abstract, int disp
   address.sun_family = AF_UNIX;
   char* name = address.sun_path + (abstract ? 1 : 0);  // abstract names start with a zero byte
   const int written = std::snprintf(name, sizeof address.sun_path - 1, "/tmp/.X11-unix/X%d", display_number);
-  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + (abstract ? 1 : 0) + written +
-                                  (abstract ? 0 : 1));
+  // One byte beyond the name either way: the abstract name's leading zero, or the path's end.
+  length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + written + 1);
 }
 
-}  // namespace
-
+// The display number of a local X display name (":0", ":12.1", "unix:3"); nullopt for a
+// remote, malformed or empty name, for which no guard is armed.
 std::optional<int> local_display_number(std::string_view display_name) {
   if (display_name.starts_with("unix:")) {
     display_name.remove_prefix(4);
@@ -87,6 +89,8 @@ std::optional<int> local_display_number(std::string_view display_name) {
   if (rest != end && *rest != '.') return std::nullopt;  // ":N.S" names a screen of display N
   return number;
 }
+
+}  // namespace
 
 DisplayLossGuard::DisplayLossGuard() {
   // A write to a dead server's socket, local or remote, must fail as a lost connection, which

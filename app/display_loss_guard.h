@@ -7,22 +7,15 @@
 // cleanly everywhere else.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
 namespace app {
 
-// The display number of a local X display name (":0", ":12.1", "unix:3"); nullopt for a
-// remote, malformed or empty name, for which no guard is armed.
-std::optional<int> local_display_number(std::string_view display_name);
-
-// While alive, a SIGSEGV or SIGBUS is first checked against the X server named by DISPLAY:
-// when its socket no longer accepts connections (retried for up to two seconds, as a server
-// closes its clients before its listening socket), the program writes the line and ends
-// with status 1. Otherwise the fault goes on to the handler that was there before (the
-// default crash, or a sanitizer's report). SIGPIPE is ignored meanwhile, so a write to a
-// dead server fails and is reported instead of ending the program silently. One guard at a
-// time; the destructor puts the previous handlers back. Never throws.
+// While alive, a SIGSEGV or SIGBUS is first checked against the local X server named by
+// DISPLAY (":N", ":N.S" or "unix:N"; for a remote one no check is armed): when its socket no
+// longer accepts connections (retried for up to two seconds, as a server closes its clients
+// before its listening socket), the program writes the line and ends with status 1. Otherwise the fault goes
+// on to the handler that was there before (the default crash, or a sanitizer's report). SIGPIPE is ignored
+// meanwhile, so a write to a dead server fails and is reported instead of ending the program silently. One
+// guard at a time; the destructor puts the previous handlers back. Never throws.
 class DisplayLossGuard {
  public:
   DisplayLossGuard();
