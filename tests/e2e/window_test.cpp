@@ -1,6 +1,7 @@
 // The viewer in a real window: caption, size, slide 1 first, the forward loop, and closing.
 #include <csignal>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,27 +78,21 @@ TEST_F(ViewerTest, WindowDestroyedFromOutsideEndsWithAnError) {
   EXPECT_FALSE(viewer_->stderr_text().empty());
 }
 
-// Where the viewer is when its X server goes away: still starting (the server is stopped a
-// fixed time after the launch, which lands in different start-up steps on fast and slow
-// machines alike), or running with a slide on screen.
-struct DisplayLoss {
-  std::chrono::milliseconds after_launch;
-  bool once_running;
-};
-
-void lose_display(const DisplayLoss& loss, const SlideMatcher& matcher) {
+// The X server goes away a fixed time after the launch, which lands in different start-up
+// steps on fast and slow machines alike, or, without a time, once a slide is on screen.
+void lose_display(std::optional<std::chrono::milliseconds> after_launch, const SlideMatcher& matcher) {
   auto server = std::make_unique<XvfbServer>();
   const std::string display_name = server->display_name();
   ViewerProcess viewer(VEXLO_VIEWER_PATH, display_name);
-  if (loss.once_running) {
+  if (after_launch) {
+    std::this_thread::sleep_for(*after_launch);
+  } else {
     XClient client(display_name);  // closed again before the server goes
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None);
     ASSERT_TRUE(wait_until(
         [&] { return matcher.identify(client.capture(window, kClientWidthPx, kClientHeightPx)) >= 0; },
         kStartTimeout));
-  } else {
-    std::this_thread::sleep_for(loss.after_launch);
   }
   server.reset();  // the X server goes away under the viewer
   const auto status = viewer.wait_for_exit(kStartTimeout);
@@ -110,14 +105,12 @@ void lose_display(const DisplayLoss& loss, const SlideMatcher& matcher) {
 
 TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
   const SlideMatcher matcher;
-  std::vector<DisplayLoss> losses{{0ms, true}};
-  for (auto after_launch = 0ms; after_launch <= 150ms; after_launch += 5ms) {
-    losses.push_back({after_launch, false});
-  }
-  for (const DisplayLoss& loss : losses) {
-    SCOPED_TRACE(loss.once_running ? std::string("while running")
-                                   : "after " + std::to_string(loss.after_launch.count()) + " ms");
-    lose_display(loss, matcher);
+  std::vector<std::optional<std::chrono::milliseconds>> losses{std::nullopt};
+  for (auto after_launch = 0ms; after_launch <= 150ms; after_launch += 5ms) losses.emplace_back(after_launch);
+  for (const auto& after_launch : losses) {
+    SCOPED_TRACE(after_launch ? "after " + std::to_string(after_launch->count()) + " ms"
+                              : std::string("while running"));
+    lose_display(after_launch, matcher);
   }
 }
 
