@@ -1,9 +1,12 @@
 // The ten fields that carry the whole behaviour of the viewer, and the command codes in n.
 #pragma once
 
+#include "layout.h"
+
 namespace animation {
 
-inline constexpr int kFrameCount = 24;
+// One frame per slide; frame arithmetic is modulo this count.
+inline constexpr int kFrameCount = layout::kSlideCount;
 
 // Codes held in AnimationState::n. Requests wait there until the next cycle turns them into
 // one of the two states.
@@ -21,7 +24,7 @@ inline constexpr float kStartPauseLength = 1000000.0F;
 
 struct AnimationState {
   float k = 0.0F;    // pause length: the pause counts 0..k inclusive
-  int l = 0;         // current frame, the slot shown: 0..23
+  int l = 0;         // current frame, the slot shown: 0..kFrameCount - 1
   int m = 0;         // running backward: 0 or 1
   int mm = 0;        // running forward because of a forward request: 0 or 1
   int n = 0;         // command: a request or a state, see namespace command

@@ -4,12 +4,18 @@
 #include <limits>
 
 namespace animation {
+namespace {
+
+// One frame back, as an addition: every sum stays non-negative before the remainder.
+constexpr int kBack = kFrameCount - 1;
+
+}  // namespace
 
 void advance_frame(AnimationState& s) {
   // Tests 1-4 are separate on purpose: each leaves n at 1 or 0, so at most one acts, and the
   // run tests below then act in the same cycle. Every sum stays non-negative before the mod.
   if (s.n == command::kRunBackward) {
-    s.l = (s.l + 23) % kFrameCount;
+    s.l = (s.l + kBack) % kFrameCount;
     s.mm = 0;
     s.m = 1;
     s.n = command::kRunning;
@@ -21,7 +27,7 @@ void advance_frame(AnimationState& s) {
     s.n = command::kRunning;
   }
   if (s.n == command::kStepBack) {
-    s.l = (s.l + 23 + s.m + s.mm) % kFrameCount;
+    s.l = (s.l + kBack + s.m + s.mm) % kFrameCount;
     s.mm = 0;
     s.m = 0;
     s.n = command::kStanding;
@@ -33,7 +39,7 @@ void advance_frame(AnimationState& s) {
     s.n = command::kStanding;
   }
   if (s.n != 0 && s.m == 0) s.l = (s.l + s.n) % kFrameCount;
-  if (s.m == 1) s.l = (s.l + 23) % kFrameCount;
+  if (s.m == 1) s.l = (s.l + kBack) % kFrameCount;
 }
 
 std::uint64_t pause_turns(float k) {

@@ -9,7 +9,7 @@
 
 namespace animation {
 
-// Form_Activate: binds the 24 slots (showing slot 0 at once and pumping events after each
+// Form_Activate: binds the kFrameCount slots (showing slot 0 at once and pumping events after each
 // later slot), sets n and k for the start, then runs the cycle until platform.end() is called.
 // Returns as soon as the program has been asked to end, during binding or in the cycle.
 // Exceptions from the platform pass through.

@@ -10,11 +10,11 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Slot `slot` (0..23) takes the picture of slide slot + 1, decoded once, here.
+  // Slot `slot` (0..kFrameCount - 1) takes the picture of slide slot + 1, decoded once, here.
   // Throws std::runtime_error naming the slide when it cannot be decoded or uploaded.
   virtual void bind_slot(int slot) = 0;
 
-  // Makes the picture of a bound slot (0..23) the displayed one and puts it on screen.
+  // Makes the picture of a bound slot (0..kFrameCount - 1) the displayed one and puts it on screen.
   // Throws std::runtime_error when the window system fails to draw it.
   virtual void show_slot(int slot) = 0;
 

@@ -1,14 +1,12 @@
 // Maps window client pixels to the picture area's user units, which the mouse handlers take.
 #pragma once
 
+#include "layout.h"
+
 namespace input {
 
-// The picture's inner drawing area starts at client pixel (2, 2), inside a 2-pixel border,
-// and is 1014 x 764 pixels; across it X spans 14.882805824279785 units (float bits 0x416E1FF9)
-// and Y spans 29.84375 units (0x41EEC000).
-inline constexpr int kBorderPx = 2;
-inline constexpr int kInnerWidthPx = 1014;
-inline constexpr int kInnerHeightPx = 764;
+// Across the picture's inner drawing area X spans 14.882805824279785 units (float bits
+// 0x416E1FF9) and Y spans 29.84375 units (0x41EEC000).
 inline constexpr double kInnerWidthUnits = 14.882805824279785;
 inline constexpr double kInnerHeightUnits = 29.84375;
 
@@ -17,11 +15,11 @@ struct PictureUnits {
   float y;
 };
 
-// Client pixel (any int, also outside the window while a button is held) to picture units:
-// X = (x - 2) * 14.882805824279785 / 1014, Y = (y - 2) * 29.84375 / 764, rounded to float.
+// Client pixel (any int, also outside the window while a button is held) to picture units,
+// counted from the inner area's top-left corner and rounded to float.
 [[nodiscard]] constexpr PictureUnits client_px_to_units(int client_x_px, int client_y_px) {
-  return {static_cast<float>((client_x_px - kBorderPx) * kInnerWidthUnits / kInnerWidthPx),
-          static_cast<float>((client_y_px - kBorderPx) * kInnerHeightUnits / kInnerHeightPx)};
+  return {static_cast<float>((client_x_px - layout::kBorderPx) * kInnerWidthUnits / layout::kInnerWidthPx),
+          static_cast<float>((client_y_px - layout::kBorderPx) * kInnerHeightUnits / layout::kInnerHeightPx)};
 }
 
 }  // namespace input

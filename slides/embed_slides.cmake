@@ -14,5 +14,19 @@ foreach(input IN LISTS INPUTS)
   string(APPEND table "    std::span<const unsigned char>(slide_${index}),\n")
   math(EXPR index "${index} + 1")
 endforeach()
-string(APPEND body "}  // namespace\n\nconst std::array<std::span<const unsigned char>, kSlideCount>& jpeg_files() {\n  static const std::array<std::span<const unsigned char>, kSlideCount> files{{\n${table}  }};\n  return files;\n}\n\n}  // namespace slides\n")
+string(APPEND body "
+constexpr int kEmbeddedSlideCount = ${index};
+static_assert(kEmbeddedSlideCount == layout::kSlideCount,
+              \"slides/ holds ${index} slide-*.jpg files, but layout::kSlideCount says otherwise\");
+
+}  // namespace
+
+const std::array<std::span<const unsigned char>, layout::kSlideCount>& jpeg_files() {
+  static const std::array<std::span<const unsigned char>, layout::kSlideCount> files{{
+${table}  }};
+  return files;
+}
+
+}  // namespace slides
+")
 file(WRITE ${OUTPUT} "${body}")

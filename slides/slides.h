@@ -1,17 +1,16 @@
-// The slide set carried inside the program: 24 JPEG files, slot 0 first.
+// The slide set carried inside the program: one JPEG file per slide, slot 0 first.
 #pragma once
 
 #include <array>
 #include <span>
 
+#include "layout.h"
+
 namespace slides {
 
-inline constexpr int kSlideCount = 24;
-inline constexpr int kSlideWidthPx = 1024;
-inline constexpr int kSlideHeightPx = 768;
-
 // The encoded JPEG bytes of every slide, in slot order. The bytes are static data of the
-// program: valid for its whole run, never to be freed.
-[[nodiscard]] const std::array<std::span<const unsigned char>, kSlideCount>& jpeg_files();
+// program: valid for its whole run, never to be freed. The build fails unless slides/ holds
+// exactly layout::kSlideCount slide-*.jpg files.
+[[nodiscard]] const std::array<std::span<const unsigned char>, layout::kSlideCount>& jpeg_files();
 
 }  // namespace slides

@@ -1,6 +1,7 @@
 // An independent model of the viewer's behaviour, written from its behaviour tables (the effect
 // of one cycle, the key table, the mouse handlers) and not from the production code, so that a
-// differential test can hold the two against each other.
+// differential test can hold the two against each other. For the same reason it spells its own
+// numbers (24 frames, the picture area's pixels and units) instead of taking the layout's.
 #pragma once
 
 #include <cstdint>

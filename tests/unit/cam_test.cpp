@@ -8,10 +8,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "layout.h"
+
 namespace {
 
 constexpr double kNoiseMm = 1e-6;  // a nanometre: far below anything a renderer could show
-constexpr int kSlides = 24;
+constexpr int kSlides = layout::kSlideCount;
 
 TEST(CamContact, BothRollersTouchAtThousandsOfAngles) {
   EXPECT_LT(cam::worst_contact_error_mm(cam::kidney_design(), 7200), kNoiseMm);
