@@ -21,7 +21,7 @@ Bytes slide_bytes(int slot) {
 }
 
 TEST(SlideFormat, EveryCommittedSlideHasIt) {
-  for (int slot = 0; slot < slides::kSlideCount; ++slot) {
+  for (int slot = 0; slot < layout::kSlideCount; ++slot) {
     SCOPED_TRACE("slide " + std::to_string(slot + 1));
     EXPECT_EQ(jpeg_format::slide_format_problem(slides::jpeg_files()[static_cast<std::size_t>(slot)]), "");
   }
@@ -75,32 +75,28 @@ TEST(SlideFormat, CheckRejectsEachKindOfFault) {
   }
 }
 
-// Mean absolute difference per channel over the part of the slide the window shows.
-double visible_difference(const decode::Image& a, const decode::Image& b) {
-  constexpr int kVisibleColumns = 1014;
-  constexpr int kVisibleRows = 734;
+// The visible part of the picture area, by its own numbers rather than the layout's.
+constexpr int kVisibleColumns = 1014;
+constexpr int kVisibleRows = 734;
+
+// Mean absolute difference per channel between two 0x00RRGGBB pictures of the visible part.
+double visible_difference(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
   std::int64_t sum = 0;
-  for (int y = 0; y < kVisibleRows; ++y) {
-    for (int x = 0; x < kVisibleColumns; ++x) {
-      const auto i =
-          (static_cast<std::size_t>(y) * static_cast<std::size_t>(a.width_px)) + static_cast<std::size_t>(x);
-      for (int shift = 0; shift < 24; shift += 8) {
-        sum += std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                        static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-      }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    for (int shift = 0; shift < 24; shift += 8) {
+      sum += std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF));
     }
   }
-  return static_cast<double>(sum) / (kVisibleColumns * kVisibleRows * 3.0);
+  return static_cast<double>(sum) / (static_cast<double>(a.size()) * 3.0);
 }
 
 TEST(SlideLoop, LastToFirstStepLooksLikeEveryOtherStep) {
   decode::JpegDecoder decoder;
-  std::vector<decode::Image> images(slides::kSlideCount);
-  for (int slot = 0; slot < slides::kSlideCount; ++slot) {
-    std::string error;
-    ASSERT_TRUE(decoder.decode(slides::jpeg_files()[static_cast<std::size_t>(slot)],
-                               images[static_cast<std::size_t>(slot)], error))
-        << error;
+  decode::YuvPicture picture;
+  std::vector<std::vector<std::uint32_t>> images;
+  for (int slot = 0; slot < layout::kSlideCount; ++slot) {
+    decoder.decode_slide(slot, slides::jpeg_files()[static_cast<std::size_t>(slot)], picture);
+    images.push_back(decode::to_rgb(decoder, picture, kVisibleColumns, kVisibleRows));
   }
   std::vector<double> steps;
   for (std::size_t slot = 0; slot + 1 < images.size(); ++slot) {
