@@ -15,6 +15,23 @@ SdlVideo::SdlVideo() {
   if (display == nullptr && wayland == nullptr) {
     throw std::runtime_error("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
+  // With DISPLAY set, X11 is the only driver worth trying: when its server does not answer,
+  // probing Wayland as well would only add libwayland's own complaints to ours. The user's
+  // SDL_VIDEODRIVER still wins over this, as over every hint below.
+  if (display != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // The window's pixels go to the server directly (shared memory), never through OpenGL: on
+  // machines whose GL is a software rasteriser that costs tens of megabytes and milliseconds.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // SIGINT and SIGTERM end the program at once from main's handlers, even while SDL waits on a
+  // server that does not answer; SDL's own would only queue a quit event nobody reads then.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+  // SDL opens Xlib's input method in the user's locale, and in a UTF-8 locale Xlib then parses
+  // thousands of compose sequences: about a sixth of the whole start-up. The keys this program
+  // reads are all ASCII, which every locale types alike, and no text of ours depends on the
+  // locale, so the process runs in the C locale.
+  setenv("LC_ALL", "C", 1);
+
   const std::string cannot_open =
       std::string("cannot open the display '") + (display != nullptr ? display : wayland) + "'";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

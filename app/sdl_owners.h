@@ -28,7 +28,8 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 // SDL's video subsystem for the lifetime of the object. Construct it before any other owner.
 class SdlVideo {
  public:
-  // Throws std::runtime_error with SDL_GetError() when no usable display is there; a video
+  // Connects to the display named by DISPLAY (X11) or, without it, WAYLAND_DISPLAY. Throws
+  // std::runtime_error naming the display when there is none or it cannot be reached; a video
   // driver that shows nothing (offscreen, dummy) counts as none.
   SdlVideo();
   ~SdlVideo();

@@ -4,19 +4,19 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "animation_state.h"
-#include "click_detector.h"
-#include "first_slide.h"
+#include "frame_pacer.h"
 #include "jpeg_decoder.h"
 #include "platform.h"
+#include "screen.h"
 #include "sdl_owners.h"
 
 namespace app {
 
-inline constexpr int kClientWidthPx = 1018;
-inline constexpr int kClientHeightPx = 736;
 inline constexpr std::string_view kCaption =
     "Kidney Cam and Roller Yoke"
     "                "
@@ -24,20 +24,21 @@ inline constexpr std::string_view kCaption =
 
 class VexloKidney final : public animation::Platform {
  public:
-  // How presents are paced: by the display's refresh where the system offers it, or not at
-  // all (for measuring the cost of showing a slide).
-  enum class Pacing { kVsync, kImmediate };
+  // How shows are paced: at most one per display refresh, or not at all (for measuring the
+  // cost of showing a slide).
+  enum class Pacing { kDisplayRefresh, kImmediate };
 
-  // Opens the window, centred and not resizable, with its caption and an empty picture area.
-  // Slot 0 will take its picture from first_slide. Throws std::runtime_error naming what
-  // failed (window, renderer) with SDL_GetError(). video and first_slide must outlive the window.
-  VexloKidney(const SdlVideo& video, FirstSlide& first_slide, Pacing pacing = Pacing::kVsync);
+  // Opens the window with its caption and an empty picture area: centred on the usable part of
+  // the display, or with its top-left corner there when it does not fit; not resizable. Throws
+  // std::runtime_error naming what failed. video must outlive the window.
+  explicit VexloKidney(const SdlVideo& video, Pacing pacing = Pacing::kDisplayRefresh);
 
   // The animation state, owned by the window for the whole run.
   animation::AnimationState& state() { return state_; }
 
-  // Binding decodes (slot 0: takes the first slide's picture the first time) and uploads;
-  // binding a bound slot again replaces its texture.
+  // Binding decodes the slide into its slot's planes (1.5 bytes a pixel), once; binding a
+  // bound slot again decodes it again. Showing converts a slot's planes into the window only
+  // when another slot is on screen.
   void bind_slot(int slot) override;
   void show_slot(int slot) override;
   void DoEvents() override;
@@ -46,24 +47,17 @@ class VexloKidney final : public animation::Platform {
   [[nodiscard]] bool ended() const override { return ended_; }
 
  private:
-  void upload(int slot, const decode::Image& image);
-  void draw_and_present();
   void dispatch(const SDL_Event& event);
   void key_press(std::int16_t code);
-  void text_input(const char* utf8);
+  void press(const SDL_MouseButtonEvent& button);
 
   WindowPtr window_;
-  RendererPtr renderer_;
-  TexturePtr border_colors_;                             // one pixel per colour of the picture area's border
-  std::array<TexturePtr, animation::kFrameCount> pics_;  // the slot table
-  int displayed_slot_ = -1;                              // Picture1's displayed picture; none at creation
-  animation::AnimationState state_;
-  FirstSlide& first_slide_;
   decode::JpegDecoder decoder_;
-  decode::Image decoded_;  // reused by every binding
-  input::ClickDetector clicks_;
-  std::uint32_t last_button_time_ms_ = 0;  // window-system stamp of the latest button event
-  bool have_button_time_ = false;
+  std::unique_ptr<Screen> screen_;
+  std::optional<FramePacer> pacer_;
+  std::array<decode::YuvPicture, animation::kFrameCount> pics_;  // the slot table
+  int displayed_slot_ = -1;                                      // Picture1's picture; none at creation
+  animation::AnimationState state_;
   bool ended_ = false;
 };
 
