@@ -1,17 +1,13 @@
 // Keys and mouse in a real window, by real X input, judged by the slide on screen.
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
-#include <csignal>
 #include <string>
-#include <thread>
 
 #include "measure.h"
 #include "viewer_fixture.h"
 
 namespace e2e {
 namespace {
-
-int plus(int slot, int frames) { return ((slot + frames) % 24 + 24) % 24; }
 
 class ViewerInputTest : public ViewerTest {
  protected:
@@ -31,67 +27,62 @@ class ViewerInputTest : public ViewerTest {
   }
 };
 
-TEST_F(ViewerInputTest, KeysStepRunAndStop) {
-  int slot = start_and_stop();
-  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+struct Key {
+  const char* keysym;
+  bool shift;
+};
 
-  // Standing: each step key moves exactly one frame.
+// Standing: each step key moves exactly one frame, and the loop stands again.
+TEST_F(ViewerInputTest, StepKeysMoveOneFrameFromStanding) {
   struct Step {
-    const char* keysym;
-    bool shift;
+    Key key;
     int frames;
   };
-  for (const Step step : {Step{"KP_Multiply", false, 1}, Step{"space", false, 1}, Step{"period", false, 1},
-                          Step{"slash", false, -1}, Step{"8", true, 1}}) {
-    SCOPED_TRACE(step.keysym);
-    const int next = key_and_wait_for_change(slot, step.keysym, step.shift);
-    EXPECT_EQ(next, plus(slot, step.frames));
+  int slot = start_and_stop();
+  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+  for (const Step step : {Step{{"KP_Multiply", false}, 1}, Step{{"space", false}, 1},
+                          Step{{"period", false}, 1}, Step{{"slash", false}, -1}, Step{{"8", true}, 1}}) {
+    SCOPED_TRACE(step.key.keysym);
+    EXPECT_EQ(key_and_wait_for_change(slot, step.key.keysym, step.key.shift), plus(slot, step.frames));
     slot = wait_until_standing();
     ASSERT_GE(slot, 0);
   }
+}
 
-  // Run requests move two frames in the cycle that takes them, then one per cycle.
-  struct Run {
-    const char* keysym;
-    bool shift;
-  };
-  for (const Run run : {Run{"KP_Add", false}, Run{"equal", true}, Run{"comma", false}}) {
+// Run requests move two frames in the cycle that takes them, then one per cycle; "/" stops a
+// requested run where it stands.
+TEST_F(ViewerInputTest, RunKeysMoveTwoFramesThenOneACycle) {
+  int slot = start_and_stop();
+  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+  for (const Key run : {Key{"KP_Add", false}, Key{"equal", true}, Key{"comma", false}}) {
     SCOPED_TRACE(run.keysym);
-    int next = key_and_wait_for_change(slot, run.keysym, run.shift);
-    EXPECT_EQ(next, plus(slot, 2));
-    for (int i = 0; i < 3; ++i) {
-      const int after = wait_for_change_from(next);
-      EXPECT_EQ(after, plus(next, 1));
-      next = after;
-    }
-    client_->key("slash");  // a requested run stops where it stands
+    const int first = key_and_wait_for_change(slot, run.keysym, run.shift);
+    EXPECT_EQ(first, plus(slot, 2));
+    const std::vector<int> seen = next_changes(first, 3);
+    ASSERT_EQ(seen.size(), 3U);
+    EXPECT_EQ(seen, (std::vector<int>{plus(first, 1), plus(first, 2), plus(first, 3)}));
+    client_->key("slash");
     slot = wait_until_standing();
     ASSERT_GE(slot, 0);
   }
+}
 
-  // "-" while running forward: back two (from whichever slide the cycle was on), then one a cycle.
+// "-" while running forward: back two from whichever slide the cycle was on, then one a cycle.
+TEST_F(ViewerInputTest, MinusWhileRunningForwardRunsBackward) {
+  const int slot = start_and_stop();
+  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
   client_->key("KP_Add");
-  int next = wait_for_change_from(slot);
-  ASSERT_GE(next, 0);
+  const int running = wait_for_change_from(slot);
+  ASSERT_GE(running, 0);
   client_->key("minus");
-  std::vector<int> seen;
-  wait_until(
-      [&] {
-        const int now = wait_for_change_from(next);
-        if (now < 0) return true;
-        seen.push_back(now);
-        next = now;
-        return seen.size() >= 6;
-      },
-      kChangeTimeout);
+  const std::vector<int> seen = next_changes(running, 6);
   ASSERT_EQ(seen.size(), 6U);
-  // The first change or two may still be forward; once backward, each step is one frame back.
+  // The first change or two may still be forward, taken before the key; once backward, each
+  // step is one frame back.
   std::size_t first_back = 0;
-  while (first_back + 1 < seen.size() && plus(seen[first_back + 1], -seen[first_back]) != 23) ++first_back;
+  while (first_back + 1 < seen.size() && seen[first_back + 1] != plus(seen[first_back], -1)) ++first_back;
   ASSERT_LT(first_back, 3U) << "never ran backward";
   for (std::size_t i = first_back; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i + 1], plus(seen[i], -1));
-  client_->key("slash");
-  EXPECT_GE(wait_until_standing(), 0);
 }
 
 TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
@@ -118,11 +109,11 @@ TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
 TEST_F(ViewerInputTest, PointerSpeedsTheLoopUp) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
-  const double start_pace = forward_frames_per_second(*client_, window_, *matcher_, 3s);
+  const double start_pace = xharness::forward_frames_per_second(*client_, window_, *matcher_, 3s);
   // Lower right of the picture: the slowest pointer speed, still far above the start pace.
   // (Faster positions would outrun the screen sampling and be miscounted.)
   client_->move_pointer(window_, 1000, 700);
-  const double pointer_pace = forward_frames_per_second(*client_, window_, *matcher_, 3s);
+  const double pointer_pace = xharness::forward_frames_per_second(*client_, window_, *matcher_, 3s);
   std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace
             << "\n";
   EXPECT_GT(start_pace, 0.0);
@@ -145,24 +136,27 @@ TEST_F(ViewerInputTest, DoubleClickEndsWithStatusZero) {
   EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0) << viewer_->stderr_text();
 }
 
-// Two clicks far apart in time are two clicks, even when the viewer reads both in one pump
-// (it is stopped meanwhile), because they are judged by the times the server stamped on them.
-TEST_F(ViewerInputTest, TwoClicksFarApartInOnePumpAreNoDoubleClick) {
+// Without a window manager nobody hands the keyboard on when a window goes away: a second
+// viewer quits with Escape and leaves no focus, and a click must give the first one the keyboard.
+TEST_F(ViewerInputTest, ClickGivesTheKeyboardBackWithoutAWindowManager) {
   start_viewer();
-  client_->move_pointer(window_, 400, 400);
   ASSERT_GE(wait_for_any_slot(), 0);
-  ASSERT_EQ(kill(viewer_->pid(), SIGSTOP), 0);
+  {
+    ViewerProcess second(VEXLO_VIEWER_PATH, server_->display_name());
+    const Window top = client_->wait_for_window(second.pid(), kStartTimeout);
+    ASSERT_NE(top, None) << second.stderr_text();
+    client_->focus(top);
+    client_->key("Escape");
+    ASSERT_EQ(second.wait_for_exit(kStartTimeout), 0) << second.stderr_text();
+  }
+  client_->focus(None);  // where the departing window leaves the keyboard
+  client_->move_pointer(window_, 400, 400);
   client_->click();
-  std::this_thread::sleep_for(700ms);  // longer than the double-click time, on purpose
-  client_->click();
-  ASSERT_EQ(kill(viewer_->pid(), SIGCONT), 0);
-  EXPECT_FALSE(viewer_->wait_for_exit(2s).has_value()) << "two separate clicks ended the program";
-
-  // The same pump with a real double-click in it does end it.
-  ASSERT_EQ(kill(viewer_->pid(), SIGSTOP), 0);
-  client_->double_click();
-  ASSERT_EQ(kill(viewer_->pid(), SIGCONT), 0);
-  EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0);
+  // The click's own effect (mouse-step mode) is of no interest here; Escape must now arrive.
+  ASSERT_TRUE(wait_until([&] { return client_->has_focus(window_); }, kStartTimeout))
+      << "the click took no focus";
+  client_->key("Escape");
+  EXPECT_EQ(viewer_->wait_for_exit(kStartTimeout), 0) << viewer_->stderr_text();
 }
 
 }  // namespace

@@ -32,9 +32,7 @@ void ViewerTest::start_viewer() {
   ASSERT_NE(window_, None) << "no window appeared; viewer stderr: " << viewer_->stderr_text();
 }
 
-int ViewerTest::slot_on_screen() {
-  return matcher_->identify(client_->capture(window_, kClientWidthPx, kClientHeightPx));
-}
+int ViewerTest::slot_on_screen() { return matcher_->identify(client_->capture(window_)); }
 
 int ViewerTest::wait_for_any_slot() {
   int slot = -1;
@@ -75,15 +73,14 @@ int ViewerTest::key_and_wait_for_change(int standing_slot, const std::string& ke
   return wait_for_change_from(standing_slot);
 }
 
-std::vector<int> ViewerTest::watch(std::chrono::milliseconds duration) {
+std::vector<int> ViewerTest::next_changes(int current, int count) {
   std::vector<int> seen;
-  wait_until(
-      [&] {
-        const int slot = slot_on_screen();
-        if (slot >= 0 && (seen.empty() || seen.back() != slot)) seen.push_back(slot);
-        return false;
-      },
-      duration);
+  while (static_cast<int>(seen.size()) < count) {
+    const int next = wait_for_change_from(current);
+    if (next < 0) break;
+    seen.push_back(next);
+    current = next;
+  }
   return seen;
 }
 

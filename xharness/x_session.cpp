@@ -7,24 +7,32 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
-namespace e2e {
+namespace xharness {
 namespace {
 
-std::vector<std::string> environment_with_display(const std::string& display_name) {
+// This process's environment with DISPLAY set to display_name and `unset` taken out.
+std::vector<std::string> viewer_environment(const std::string& display_name,
+                                            const std::vector<std::string>& unset) {
   std::vector<std::string> env;
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    if (std::strncmp(*entry, "DISPLAY=", 8) != 0) env.emplace_back(*entry);
+    const std::string_view variable(*entry);
+    const std::string_view name = variable.substr(0, variable.find('='));
+    if (name != "DISPLAY" && std::find(unset.begin(), unset.end(), name) == unset.end())
+      env.emplace_back(variable);
   }
-  env.push_back("DISPLAY=" + display_name);
+  if (!display_name.empty()) env.push_back("DISPLAY=" + display_name);
   return env;
 }
 
@@ -69,6 +77,16 @@ void redirect_to_null(int fd) {
 // expected here and must not end the test process (Xlib's default handler exits).
 int ignore_x_error(Display* /*unused*/, XErrorEvent* /*unused*/) { return 0; }
 
+// One colour channel of a pixel value, scaled from its width in the visual (5, 6, 8 or 10 bits)
+// to 8 bits, rounded.
+std::uint32_t to_8bit(unsigned long value, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (((mask >> shift) & 1U) == 0) ++shift;
+  const unsigned long largest = mask >> shift;
+  return static_cast<std::uint32_t>((((value & mask) >> shift) * 255 + largest / 2) / largest);
+}
+
 void drain(int fd, std::string& into) {
   char buffer[4096];
   while (true) {
@@ -90,14 +108,13 @@ bool wait_until(const std::function<bool()>& condition, std::chrono::millisecond
   }
 }
 
-XvfbServer::XvfbServer() {
+XvfbServer::XvfbServer(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   // -noreset: without a window manager holding a connection, the server would otherwise reset
   // whenever the last client leaves, between one viewer and the next.
-  const std::vector<std::string> argv = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
-                                         "-screen",  "0",          "1280x1024x24",
-                                         "-noreset", "-nolisten",  "tcp"};
+  const std::vector<std::string> argv = {
+      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
   pid_ = spawn(argv, current_environment(), [&] {
     close(fds[0]);
     redirect_to_null(STDOUT_FILENO);
@@ -124,10 +141,52 @@ XvfbServer::~XvfbServer() {
   }
 }
 
-ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name) {
+WindowManager::WindowManager(const std::string& display_name) {
+  pid_ = spawn({"openbox"}, viewer_environment(display_name, {}), [] {
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDERR_FILENO);
+  });
+  // A window manager announces itself on the root window once it manages the screen.
+  XClient client(display_name);
+  const Atom check = XInternAtom(client.display(), "_NET_SUPPORTING_WM_CHECK", False);
+  const bool ready = wait_until(
+      [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        const bool found =
+            XGetWindowProperty(client.display(), DefaultRootWindow(client.display()), check, 0, 1, False,
+                               XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+            items == 1;
+        if (data != nullptr) XFree(data);
+        return found;
+      },
+      std::chrono::seconds(30));
+  if (!ready) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("openbox did not start");
+  }
+}
+
+WindowManager::~WindowManager() {
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name,
+                             const ViewerOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  pid_ = spawn({executable}, environment_with_display(display_name), [&] {
+  std::vector<std::string> argv{executable};
+  argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
+  pid_ = spawn(argv, viewer_environment(display_name, options.unset_variables), [&] {
+    if (options.address_space_limit_bytes != 0) {
+      const rlimit limit{options.address_space_limit_bytes, options.address_space_limit_bytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
     dup2(fds[1], STDERR_FILENO);
     redirect_to_null(STDOUT_FILENO);
     redirect_to_null(STDIN_FILENO);
@@ -178,31 +237,37 @@ XClient::~XClient() {
 
 std::vector<Window> XClient::windows_of(pid_t pid) {
   std::vector<Window> found;
+  collect_windows_of(pid, DefaultRootWindow(display_), 3, found);
+  return found;
+}
+
+void XClient::collect_windows_of(pid_t pid, Window parent, int depth, std::vector<Window>& found) {
   const Atom pid_atom = XInternAtom(display_, "_NET_WM_PID", False);
   Window root_return = 0;
-  Window parent = 0;
+  Window parent_return = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display_, DefaultRootWindow(display_), &root_return, &parent, &children, &count) == 0) {
-    return found;
-  }
+  if (XQueryTree(display_, parent, &root_return, &parent_return, &children, &count) == 0) return;
   for (unsigned int i = 0; i < count; ++i) {
     Atom type = 0;
     int format = 0;
     unsigned long items = 0;
     unsigned long after = 0;
     unsigned char* data = nullptr;
+    bool has_pid = false;
     if (XGetWindowProperty(display_, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
                            &after, &data) == Success &&
         data != nullptr) {
-      if (items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
+      has_pid = items == 1;
+      if (has_pid && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid) {
         found.push_back(children[i]);
       }
       XFree(data);
     }
+    // A window manager's frames hold the clients' windows a level or two down.
+    if (!has_pid && depth > 1) collect_windows_of(pid, children[i], depth - 1, found);
   }
   if (children != nullptr) XFree(children);
-  return found;
 }
 
 Window XClient::wait_for_window(pid_t pid, std::chrono::milliseconds timeout) {
@@ -246,24 +311,60 @@ std::pair<int, int> XClient::size(Window window) {
   return {attributes.width, attributes.height};
 }
 
+XRectangle XClient::outer_geometry(Window window) {
+  // Walk up to the child of the root window: the frame a window manager put around `window`.
+  Window top = window;
+  while (true) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display_, top, &root, &parent, &children, &count) == 0) return {};
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) break;
+    top = parent;
+  }
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(display_, top, &attributes) == 0) return {};
+  return {static_cast<short>(attributes.x), static_cast<short>(attributes.y),
+          static_cast<unsigned short>(attributes.width + 2 * attributes.border_width),
+          static_cast<unsigned short>(attributes.height + 2 * attributes.border_width)};
+}
+
 std::vector<std::uint32_t> XClient::capture(Window window, int width, int height) {
   std::vector<std::uint32_t> pixels;
   XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return pixels;
   pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  const bool plain_32bit = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  const bool plain_24bit = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                           image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 &&
+                           image->blue_mask == 0xFF;
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + static_cast<std::ptrdiff_t>(y) *
                                                                                image->bytes_per_line);
     for (int x = 0; x < width; ++x) {
-      const auto value = plain_32bit ? row[x] : static_cast<std::uint32_t>(XGetPixel(image, x, y));
+      std::uint32_t rgb = 0;
+      if (plain_24bit) {
+        rgb = row[x] & 0xFFFFFFU;
+      } else {
+        const unsigned long value = XGetPixel(image, x, y);
+        rgb = (to_8bit(value, image->red_mask) << 16) | (to_8bit(value, image->green_mask) << 8) |
+              to_8bit(value, image->blue_mask);
+      }
       pixels[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) + static_cast<std::size_t>(x)] =
-          value & 0xFFFFFFU;
+          rgb;
     }
   }
   XDestroyImage(image);
   return pixels;
+}
+
+bool XClient::has_focus(Window window) {
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display_, &focus, &revert);
+  return focus == window;
 }
 
 void XClient::focus(Window window) {
@@ -325,4 +426,4 @@ void XClient::close_by_window_manager(Window window) {
   XSync(display_, False);
 }
 
-}  // namespace e2e
+}  // namespace xharness

@@ -10,7 +10,7 @@
 #include "slide_matcher.h"
 #include "x_session.h"
 
-namespace e2e {
+namespace xharness {
 
 // Frames advanced per second while the loop runs forward, from the slides identified on
 // screen over `duration`. Exact while fewer than 24 frames pass between two looks at the
@@ -21,4 +21,4 @@ double forward_frames_per_second(XClient& client, Window window, const SlideMatc
 // A field of /proc/PID/status given in kB, such as "VmRSS" or "VmHWM"; -1 if it is absent.
 long proc_status_kib(pid_t pid, const std::string& field);
 
-}  // namespace e2e
+}  // namespace xharness

@@ -2,7 +2,9 @@
 
 #include <fstream>
 
-namespace e2e {
+#include "layout.h"
+
+namespace xharness {
 
 double forward_frames_per_second(XClient& client, Window window, const SlideMatcher& matcher,
                                  std::chrono::milliseconds duration) {
@@ -11,9 +13,9 @@ double forward_frames_per_second(XClient& client, Window window, const SlideMatc
   const auto start = std::chrono::steady_clock::now();
   wait_until(
       [&] {
-        const int now = matcher.identify(client.capture(window, kClientWidthPx, kClientHeightPx));
+        const int now = matcher.identify(client.capture(window));
         if (now >= 0) {
-          if (last >= 0) frames += (now - last + 24) % 24;
+          if (last >= 0) frames += (now - last + layout::kSlideCount) % layout::kSlideCount;
           last = now;
         }
         return false;
@@ -31,4 +33,4 @@ long proc_status_kib(pid_t pid, const std::string& field) {
   return -1;
 }
 
-}  // namespace e2e
+}  // namespace xharness
