@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmark preset and runs the benchmarks under a private Xvfb, then the launch
-# probe. Usage: bench/run-benchmarks.sh [extra Google Benchmark flags]
+# probe, which runs the viewer, feh and the reference viewer side by side in one loop.
+# Usage: bench/run-benchmarks.sh [ROUNDS]   (launch rounds, default 15)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh build test
+scripts/install-deps.sh build test bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
-  build/bench/bench/vexlo-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
-build/bench/bench/probe/launch-probe build/bench/vexlo-kidney 15
+  build/bench/bench/vexlo-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+build/bench/bench/launch-probe build/bench/vexlo-kidney build/bench/bench/reference-viewer slides/slide-01.jpg "${1:-15}"

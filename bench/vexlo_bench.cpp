@@ -1,41 +1,50 @@
-// Benchmarks of the work the viewer does: decoding a slide, binding all 24, showing a slot
-// (draw and present, without vsync), and the pause's counting turns. The window benchmarks
-// need a display; bench/run-benchmarks.sh provides one.
+// Benchmarks of the work the viewer does: decoding a slide, binding them all, showing a slot
+// (conversion and present, without pacing), and the pause's counting turns. The window
+// benchmarks need a display; bench/run-benchmarks.sh provides one.
 #include <benchmark/benchmark.h>
-
-#include <memory>
-#include <string>
 
 #include "animation_state.h"
 #include "jpeg_decoder.h"
+#include "layout.h"
 #include "pause_work.h"
 #include "slides.h"
 #include "vexlo_kidney.h"
 
 namespace {
 
-void BM_DecodeSlide(benchmark::State& state) {
+// Into the compact planes the viewer keeps, and on into pixels: the two halves of what a slide
+// costs, once at binding and then at every show of a new slot.
+void BM_DecodeSlideToPlanes(benchmark::State& state) {
   decode::JpegDecoder decoder;
-  decode::Image image;
-  std::string error;
+  decode::YuvPicture picture;
   int slot = 0;
   for (auto _ : state) {
-    if (!decoder.decode(slides::jpeg_files()[static_cast<std::size_t>(slot)], image, error)) {
-      state.SkipWithError(error.c_str());
-      return;
-    }
-    benchmark::DoNotOptimize(image.pixels.data());
-    slot = (slot + 1) % slides::kSlideCount;
+    decoder.decode_slide(slot, slides::jpeg_files()[static_cast<std::size_t>(slot)], picture);
+    benchmark::DoNotOptimize(picture.plane(0));
+    slot = (slot + 1) % layout::kSlideCount;
   }
 }
-BENCHMARK(BM_DecodeSlide)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeSlideToPlanes)->Unit(benchmark::kMillisecond);
+
+void BM_PlanesToPixels(benchmark::State& state) {
+  decode::JpegDecoder decoder;
+  decode::YuvPicture picture;
+  decoder.decode_slide(0, slides::jpeg_files()[0], picture);
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(layout::kVisibleWidthPx) *
+                                    layout::kVisibleHeightPx);
+  for (auto _ : state) {
+    decoder.to_pixels(picture, layout::kVisibleWidthPx, layout::kVisibleHeightPx, decode::kXrgb32,
+                      reinterpret_cast<unsigned char*>(pixels.data()), layout::kVisibleWidthPx * 4);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_PlanesToPixels)->Unit(benchmark::kMillisecond);
 
 // One window for all window benchmarks: opening it is not what is measured.
 struct Window {
-  Window() : window(video, first_slide, app::VexloKidney::Pacing::kImmediate) {
+  Window() : window(video, app::VexloKidney::Pacing::kImmediate) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) window.bind_slot(slot);
   }
-  app::FirstSlide first_slide;
   app::SdlVideo video;
   app::VexloKidney window;
 };
@@ -45,9 +54,9 @@ Window& shared_window() {
   return window;
 }
 
-// One decode and upload into a new texture: the unit that binding is made of. Each
-// iteration takes the next slot, so 24 times the mean is the cost of the 24 slides as they
-// are (their sizes and detail differ), not of one slide 24 times.
+// One decode into a slot: the unit that binding is made of. Each iteration takes the next
+// slot, so 24 times the mean is the cost of the slides as they are (their sizes and detail
+// differ), not of one slide 24 times.
 void BM_BindOneSlot(benchmark::State& state) {
   app::VexloKidney& window = shared_window().window;
   int slot = 0;
@@ -70,15 +79,24 @@ void BM_BindAllSlots(benchmark::State& state) {
 }
 BENCHMARK(BM_BindAllSlots)->Unit(benchmark::kMillisecond);
 
-void BM_ShowSlot(benchmark::State& state) {
+// A new slot each time, as a running loop shows them: conversion into the window and present.
+void BM_ShowNextSlot(benchmark::State& state) {
   app::VexloKidney& window = shared_window().window;
   int slot = 0;
   for (auto _ : state) {
-    window.show_slot(slot);
     slot = (slot + 1) % animation::kFrameCount;
+    window.show_slot(slot);
   }
 }
-BENCHMARK(BM_ShowSlot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowNextSlot)->Unit(benchmark::kMicrosecond);
+
+// The slot already on screen, as a standing loop shows it every cycle.
+void BM_ShowSameSlot(benchmark::State& state) {
+  app::VexloKidney& window = shared_window().window;
+  window.show_slot(0);
+  for (auto _ : state) window.show_slot(0);
+}
+BENCHMARK(BM_ShowSameSlot)->Unit(benchmark::kMicrosecond);
 
 // One event pump with nothing pending: what every cycle and every binding step pays.
 void BM_PumpEvents(benchmark::State& state) {

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|render|fuzz|package|lint]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|bench|render|fuzz|package|lint]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxtst-dev desktop-file-utils appstream)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev openbox desktop-file-utils appstream)
+bench_pkgs=(feh)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 package_pkgs=(dpkg-dev file x11-utils)
@@ -16,11 +17,12 @@ for what in "$@"; do
   case "$what" in
     build) ;;
     test) wanted+=("${test_pkgs[@]}") ;;
+    bench) wanted+=("${bench_pkgs[@]}") ;;
     render) wanted+=("${render_pkgs[@]}") ;;
     fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
     package) wanted+=("${package_pkgs[@]}") ;;
     lint) wanted+=("${lint_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, render, fuzz, package, lint)" >&2; exit 1 ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, bench, render, fuzz, package, lint)" >&2; exit 1 ;;
   esac
 done
 
