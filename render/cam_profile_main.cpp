@@ -2,6 +2,7 @@
 // of every slide, so the picture shows the computed mechanism rather than a drawn one.
 //
 // Usage: cam-profile OUTPUT.inc   (exit status 1 with a message when the file cannot be written)
+//        cam-profile --slide-count   (prints the number of slides to render)
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -9,10 +10,11 @@
 #include <string>
 
 #include "cam.h"
+#include "layout.h"
 
 namespace {
 
-constexpr int kSlideCount = 24;
+constexpr int kSlideCount = layout::kSlideCount;
 constexpr std::size_t kOutlineSamples = 1440;
 constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
@@ -20,8 +22,12 @@ constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: cam-profile OUTPUT.inc\n");
+    std::fprintf(stderr, "usage: cam-profile OUTPUT.inc | --slide-count\n");
     return 1;
+  }
+  if (std::string(argv[1]) == "--slide-count") {
+    std::printf("%d\n", kSlideCount);
+    return 0;
   }
   const cam::CamDesign design = cam::kidney_design();
   std::ofstream out(argv[1]);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the 24 slides into slides/ from render/kidney.pov and the computed cam profile.
-# Usage: render/render-slides.sh   (about a minute on two cores; same sources, same pixels)
+# Usage: render/render-slides.sh   (about 4.5 minutes on two cores; same sources, same pixels)
 #
 # Each slide is a baseline 4:2:0 JFIF of 1024 x 768 at 96 dpi. Its JPEG quality is chosen per
 # frame so that every file lands in the size band the viewer's slide set is made to.
@@ -16,10 +16,12 @@ max_bytes=34000
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# Only the profile tool is needed, so it is compiled on its own rather than through the viewer's
-# build, which would want SDL and the test libraries.
-c++ -std=c++20 -O2 -I"$root/cam" "$root/cam/cam.cpp" "$here/cam_profile_main.cpp" -o "$work/cam-profile"
-"$work/cam-profile" "$work/cam_profile.inc"
+# The profile tool as the project builds it; it also knows how many slides there are.
+(cd "$root" && cmake --preset viewer >/dev/null)
+cmake --build "$root/build/viewer" --target cam-profile >/dev/null
+profile="$root/build/viewer/render/cam-profile"
+"$profile" "$work/cam_profile.inc"
+slide_count=$("$profile" --slide-count)
 
 # Jitter off and a fixed thread count keep the antialiasing, and so the pixels, repeatable.
 render_frame() {
@@ -51,7 +53,7 @@ encode_slide() {
 
 mkdir -p "$root/slides"
 rm -f "$root"/slides/slide-*.jpg
-for frame in $(seq 0 23); do
+for frame in $(seq 0 $((slide_count - 1))); do
   name=$(printf 'slide-%02d.jpg' $((frame + 1)))
   render_frame "$work/frame.ppm" "$frame"
   encode_slide "$work/frame.ppm" "$root/slides/$name"
