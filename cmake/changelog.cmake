@@ -1,0 +1,47 @@
+# Reads the releases from CHANGELOG (Debian changelog format), the one place they are recorded:
+# the newest version is the project's version, and each release's version and date go into the
+# AppStream metainfo and the manual page.
+#
+# vexlo_read_changelog(<file> <version-var> <date-var> <releases-xml-var>) sets
+#   <version-var>       the newest release's version, such as 0.2.0;
+#   <date-var>          its date as YYYY-MM-DD;
+#   <releases-xml-var>  one AppStream <release> element per release, newest first.
+function(vexlo_read_changelog file version_var date_var releases_var)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  file(STRINGS ${file} lines)
+  set(versions "")
+  set(dates "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^vexlo-kidney \\(([0-9.]+)\\) ")
+      list(APPEND versions ${CMAKE_MATCH_1})
+    elseif(line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+      list(FIND months ${CMAKE_MATCH_2} month_index)
+      math(EXPR month "${month_index} + 1")
+      math(EXPR day "${CMAKE_MATCH_1}")
+      if(month LESS 10)
+        set(month "0${month}")
+      endif()
+      if(day LESS 10)
+        set(day "0${day}")
+      endif()
+      list(APPEND dates "${CMAKE_MATCH_3}-${month}-${day}")
+    endif()
+  endforeach()
+  list(LENGTH versions release_count)
+  list(LENGTH dates date_count)
+  if(release_count EQUAL 0 OR NOT release_count EQUAL date_count)
+    message(FATAL_ERROR "${file}: every release needs a header line and a signature line with its date")
+  endif()
+  set(releases "")
+  math(EXPR last "${release_count} - 1")
+  foreach(i RANGE ${last})
+    list(GET versions ${i} version)
+    list(GET dates ${i} date)
+    string(APPEND releases "    <release version=\"${version}\" date=\"${date}\"/>\n")
+  endforeach()
+  list(GET versions 0 newest_version)
+  list(GET dates 0 newest_date)
+  set(${version_var} ${newest_version} PARENT_SCOPE)
+  set(${date_var} ${newest_date} PARENT_SCOPE)
+  set(${releases_var} "${releases}" PARENT_SCOPE)
+endfunction()
