@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a Release build, installs it with apt, starts the installed
-# program under Xvfb until its window is up, ends it, and removes the package again.
+# Builds the Debian package (lintian must report no error or warning), installs it with apt,
+# checks that its manual page renders without warnings, starts the installed program under
+# Xvfb until its window is up, ends it, and removes the package again.
 # Needs root (or sudo). Usage: scripts/check-deb.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,19 +9,28 @@ scripts/install-deps.sh build test package
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target vexlo-kidney
-(cd build/release && cpack -G DEB >/dev/null)
-deb=$(ls build/release/vexlo-kidney_*.deb | head -1)
-echo "check-deb: built $deb"
+deb=$(scripts/build-deb.sh | tail -1)
+echo "check-deb: built $deb, lintian reports no error or warning"
 dpkg-deb --field "$deb" Package Version Depends
 
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y "./$deb" >/dev/null
 trap 'DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y vexlo-kidney >/dev/null 2>&1 || true' EXIT
 for f in /usr/bin/vexlo-kidney /usr/share/applications/vexlo-kidney.desktop \
-         /usr/share/metainfo/org.vexlo.kidney.metainfo.xml /usr/share/icons/hicolor/256x256/apps/vexlo-kidney.png; do
+         /usr/share/metainfo/org.vexlo.kidney.metainfo.xml /usr/share/icons/hicolor/256x256/apps/vexlo-kidney.png \
+         /usr/share/doc/vexlo-kidney/copyright /usr/share/doc/vexlo-kidney/changelog.gz; do
   [ -e "$f" ] || { echo "check-deb: the package did not install $f" >&2; exit 1; }
 done
+
+# The manual page as installed (or, where dpkg is told to leave manual pages out, as packaged).
+man_page=/usr/share/man/man6/vexlo-kidney.6.gz
+if [ ! -e "$man_page" ]; then
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "$deb" "$unpacked"
+  man_page="$unpacked/usr/share/man/man6/vexlo-kidney.6.gz"
+fi
+warnings=$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || { echo "check-deb: the manual page renders with warnings:" >&2; echo "$warnings" >&2; exit 1; }
+echo "check-deb: $man_page renders without warnings"
 
 # Run the installed program on a private display until its window exists, then end it.
 cat > "${TMPDIR:-/tmp}/vexlo-check-deb.sh" <<'INNER'

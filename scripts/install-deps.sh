@@ -4,12 +4,12 @@
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev)
-test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev openbox desktop-file-utils appstream)
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev openbox desktop-file-utils appstream man-db)
 bench_pkgs=(feh)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
-package_pkgs=(dpkg-dev file x11-utils)
+package_pkgs=(dpkg-dev file x11-utils lintian man-db)
 lint_pkgs=(clang-format clang-tidy)
 
 wanted=("${build_pkgs[@]}")
