@@ -171,8 +171,13 @@ Launch launch(const Program& program, xharness::XClient& client, const std::stri
   const double elapsed = ms_since(started);
   if (!shown) throw std::runtime_error(program.name + ": slide 1 never appeared: " + process.stderr_text());
   if (program.is_viewer) {
-    // Slide 2 on screen means the cycle runs, so binding is complete.
-    if (!xharness::wait_until([&] { return matcher.identify(client.capture(window)) == 1; }, 30s)) {
+    // Slide 2 on screen means the cycle runs, so binding is complete. (Within a level, so that
+    // builds which decode with smoother chroma can be measured too.)
+    const auto on_slide_2 = [&] {
+      const xharness::SlideMatcher::Nearest nearest = matcher.nearest(client.capture(window));
+      return nearest.slot == 1 && nearest.mean_difference < 1.0;
+    };
+    if (!xharness::wait_until(on_slide_2, 30s)) {
       throw std::runtime_error("the viewer never showed slide 2");
     }
     if (paces != nullptr) {
