@@ -6,4 +6,4 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target soak vexlo-kidney
-build/bench/bench/soak/soak build/bench/vexlo-kidney "${1:-10}"
+build/bench/bench/soak build/bench/vexlo-kidney "${1:-10}"

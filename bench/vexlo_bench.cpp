@@ -55,8 +55,8 @@ Window& shared_window() {
 }
 
 // One decode into a slot: the unit that binding is made of. Each iteration takes the next
-// slot, so 24 times the mean is the cost of the slides as they are (their sizes and detail
-// differ), not of one slide 24 times.
+// slot, so kFrameCount times the mean is the cost of the slides as they are (their sizes and
+// detail differ), not of one slide that many times.
 void BM_BindOneSlot(benchmark::State& state) {
   app::VexloKidney& window = shared_window().window;
   int slot = 0;

@@ -13,7 +13,7 @@
 namespace xharness {
 
 // Frames advanced per second while the loop runs forward, from the slides identified on
-// screen over `duration`. Exact while fewer than 24 frames pass between two looks at the
+// screen over `duration`. Exact while less than a whole loop passes between two looks at the
 // screen (a few milliseconds each), so only for paces up to a few hundred frames a second.
 double forward_frames_per_second(XClient& client, Window window, const SlideMatcher& matcher,
                                  std::chrono::milliseconds duration);

@@ -170,7 +170,7 @@ TEST(ViewerOnAnEightBitDisplay, ExplainsAndItsDialogCloses) {
 }
 
 // Displays whose pixels the viewer cannot fill directly go through an SDL renderer: SDL's
-// software renderer at 16 bits a pixel, OpenGL at 30. The slides show as closely as the
+// software renderer at 15 and 16 bits a pixel, OpenGL at 30. The slides show as closely as the
 // display's channels allow, and the keys still work.
 TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
   struct Case {
@@ -178,14 +178,16 @@ TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
     const char* screen;
   };
   const SlideMatcher matcher;
-  for (const Case c : {Case{"16-bit", "1280x1024x16"}, Case{"30-bit", "1280x1024x30"}}) {
+  for (const Case c :
+       {Case{"15-bit", "1280x1024x15"}, Case{"16-bit", "1280x1024x16"}, Case{"30-bit", "1280x1024x30"}}) {
     SCOPED_TRACE(c.name);
     XvfbServer server(c.screen);
     XClient client(server.display_name());
     ViewerProcess viewer(VEXLO_VIEWER_PATH, server.display_name());
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();
-    // 5 or 6 bits a channel are at most 4 levels (of 255) from the slide's 8.
+    // At 5 or 6 bits a channel a slide shows within half a level of its 8-bit picture on
+    // average; an empty window is 17 levels away.
     EXPECT_TRUE(wait_until([&] { return matcher.nearest(client.capture(window)).mean_difference < 4.0; },
                            kStartTimeout))
         << "no slide on screen; nearest differs by "
