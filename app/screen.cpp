@@ -11,8 +11,6 @@
 namespace app {
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
-
 // The picture area's sunken border: two pixels, darker on the top and left, lighter on the
 // right. Its bottom edge lies below the client area, so it is never drawn.
 struct BorderLine {
@@ -69,7 +67,7 @@ class SurfaceScreen final : public Screen {
 
   void draw(const decode::YuvPicture& picture) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr) fail("cannot reach the window's pixels");
+    if (surface == nullptr) fail_with_sdl_error("cannot reach the window's pixels");
     if (fresh_) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       for (const BorderLine& line : kBorder) {
@@ -88,7 +86,7 @@ class SurfaceScreen final : public Screen {
     }
     const int updated =
         fresh_ ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &kPictureRect, 1);
-    if (updated != 0) fail("cannot show the picture");
+    if (updated != 0) fail_with_sdl_error("cannot show the picture");
     fresh_ = false;
     last_ = &picture;
   }
@@ -98,7 +96,7 @@ class SurfaceScreen final : public Screen {
     if (fresh_) {
       draw(*last_);
     } else if (SDL_UpdateWindowSurface(window_) != 0) {
-      fail("cannot show the picture");
+      fail_with_sdl_error("cannot show the picture");
     }
   }
 
@@ -119,19 +117,20 @@ class RendererScreen final : public Screen {
  public:
   RendererScreen(SDL_Window* window, decode::JpegDecoder& decoder)
       : decoder_(decoder), renderer_(SDL_CreateRenderer(window, -1, 0)) {
-    if (!renderer_) fail("cannot draw in the window");
+    if (!renderer_) fail_with_sdl_error("cannot draw in the window");
     texture_.reset(SDL_CreateTexture(renderer_.get(), kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
                                      kPictureRect.w, kPictureRect.h));
-    if (!texture_) fail("cannot create the picture's texture");
+    if (!texture_) fail_with_sdl_error("cannot create the picture's texture");
   }
 
   void draw(const decode::YuvPicture& picture) override {
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0)
-      fail("cannot fill the picture's texture");
+    if (SDL_LockTexture(texture_.get(), nullptr, &pixels, &pitch) != 0) {
+      fail_with_sdl_error("cannot fill the picture's texture");
+    }
     try {
-      decoder_.to_pixels(picture, kPictureRect.w, kPictureRect.h, *layout_of(kTextureFormat),
+      decoder_.to_pixels(picture, kPictureRect.w, kPictureRect.h, texture_layout_,
                          static_cast<unsigned char*>(pixels), pitch);
     } catch (...) {
       SDL_UnlockTexture(texture_.get());
@@ -149,8 +148,9 @@ class RendererScreen final : public Screen {
       SDL_SetRenderDrawColor(renderer, line.color.r, line.color.g, line.color.b, line.color.a);
       SDL_RenderFillRect(renderer, &line.rect);
     }
-    if (SDL_RenderCopy(renderer, texture_.get(), nullptr, &kPictureRect) != 0)
-      fail("cannot draw the picture");
+    if (SDL_RenderCopy(renderer, texture_.get(), nullptr, &kPictureRect) != 0) {
+      fail_with_sdl_error("cannot draw the picture");
+    }
     SDL_RenderPresent(renderer);
   }
 
@@ -158,6 +158,7 @@ class RendererScreen final : public Screen {
 
  private:
   static constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_RGB888;
+  const decode::PixelLayout texture_layout_ = *layout_of(kTextureFormat);
   decode::JpegDecoder& decoder_;
   RendererPtr renderer_;
   TexturePtr texture_;

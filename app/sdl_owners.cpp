@@ -7,6 +7,8 @@
 
 namespace app {
 
+void fail_with_sdl_error(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
+
 SdlVideo::SdlVideo() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <string>
 
 #if !SDL_VERSION_ATLEAST(2, 0, 22)
 #error "vexlo-kidney needs SDL 2.0.22 or newer (mouse auto-capture and focus click-through hints)"
@@ -24,6 +25,9 @@ struct TextureDeleter {
 using WindowPtr = std::unique_ptr<SDL_Window, WindowDeleter>;
 using RendererPtr = std::unique_ptr<SDL_Renderer, RendererDeleter>;
 using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+
+// Throws std::runtime_error reading "what: " followed by SDL_GetError().
+[[noreturn]] void fail_with_sdl_error(const std::string& what);
 
 // SDL's video subsystem for the lifetime of the object. Construct it before any other owner.
 class SdlVideo {

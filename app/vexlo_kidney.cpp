@@ -14,8 +14,6 @@
 namespace app {
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::runtime_error(what + ": " + SDL_GetError()); }
-
 // Where the window goes along one axis of the display's usable area: the designed outer window
 // centred when it fits, otherwise its start on the usable area's start, so that a window
 // manager's caption bar stays on screen. Returns the client area's position.
@@ -38,7 +36,7 @@ WindowPtr create_window() {
   // Hidden until the screen is chosen: a renderer that needs OpenGL makes SDL re-create it.
   WindowPtr window(SDL_CreateWindow(caption.c_str(), x, y, layout::kClientWidthPx, layout::kClientHeightPx,
                                     SDL_WINDOW_HIDDEN));
-  if (!window) fail("cannot create the window");
+  if (!window) fail_with_sdl_error("cannot create the window");
   return window;
 }
 
