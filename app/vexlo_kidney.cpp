@@ -95,8 +95,9 @@ void VexloKidney::key_press(std::int16_t code) { input::Picture1_KeyPress(state_
 
 void VexloKidney::press(const SDL_MouseButtonEvent& button) {
   // Without a window manager nobody else gives the window the keyboard; a click on it must.
-  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) == 0)
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) == 0) {
     SDL_SetWindowInputFocus(window_.get());
+  }
   // SDL counts clicks by its double-click time and radius; the click before the double-click
   // has already been delivered when its button came up.
   if (button.clicks >= 2) input::Picture1_DblClick(*this);
