@@ -35,6 +35,11 @@ double mean_difference(const std::vector<std::uint32_t>& client, const std::vect
   return static_cast<double>(sum) / (3.0 * layout::kVisibleWidthPx * layout::kVisibleHeightPx);
 }
 
+// A capture of the whole client area, not of a window gone or of another size.
+bool is_client_capture(const std::vector<std::uint32_t>& pixels) {
+  return pixels.size() == pixel_index(0, layout::kClientHeightPx, layout::kClientWidthPx);
+}
+
 }  // namespace
 
 int channel_difference(std::uint32_t a, std::uint32_t b) {
@@ -55,8 +60,7 @@ SlideMatcher::SlideMatcher() {
 }
 
 int SlideMatcher::identify(const std::vector<std::uint32_t>& client_pixels) const {
-  if (client_pixels.size() != static_cast<std::size_t>(layout::kClientWidthPx) * layout::kClientHeightPx)
-    return -1;
+  if (!is_client_capture(client_pixels)) return -1;
   // The middle rows tell the slides apart quickly; the full comparison then confirms one.
   const int middle = layout::kVisibleHeightPx / 2;
   for (int slot = 0; slot < static_cast<int>(slides_.size()); ++slot) {
@@ -71,8 +75,7 @@ int SlideMatcher::identify(const std::vector<std::uint32_t>& client_pixels) cons
 
 SlideMatcher::Nearest SlideMatcher::nearest(const std::vector<std::uint32_t>& client_pixels) const {
   Nearest best{-1, std::numeric_limits<double>::infinity()};
-  if (client_pixels.size() != static_cast<std::size_t>(layout::kClientWidthPx) * layout::kClientHeightPx)
-    return best;
+  if (!is_client_capture(client_pixels)) return best;
   for (int slot = 0; slot < static_cast<int>(slides_.size()); ++slot) {
     const double difference = mean_difference(client_pixels, slides_[static_cast<std::size_t>(slot)]);
     if (difference < best.mean_difference) best = {slot, difference};

@@ -29,8 +29,9 @@ std::vector<std::string> viewer_environment(const std::string& display_name,
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view variable(*entry);
     const std::string_view name = variable.substr(0, variable.find('='));
-    if (name != "DISPLAY" && std::find(unset.begin(), unset.end(), name) == unset.end())
+    if (name != "DISPLAY" && std::find(unset.begin(), unset.end(), name) == unset.end()) {
       env.emplace_back(variable);
+    }
   }
   if (!display_name.empty()) env.push_back("DISPLAY=" + display_name);
   return env;
