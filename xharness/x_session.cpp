@@ -147,28 +147,31 @@ WindowManager::WindowManager(const std::string& display_name) {
     redirect_to_null(STDOUT_FILENO);
     redirect_to_null(STDERR_FILENO);
   });
-  // A window manager announces itself on the root window once it manages the screen.
+  // A window manager claims the screen before it is ready to manage new windows, so readiness
+  // is a window of our own mapped and framed by it.
   XClient client(display_name);
-  const Atom check = XInternAtom(client.display(), "_NET_SUPPORTING_WM_CHECK", False);
+  Display* display = client.display();
+  const Window root = DefaultRootWindow(display);
+  const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display, probe);
+  XFlush(display);
   const bool ready = wait_until(
       [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        const bool found =
-            XGetWindowProperty(client.display(), DefaultRootWindow(client.display()), check, 0, 1, False,
-                               XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-            items == 1;
-        if (data != nullptr) XFree(data);
-        return found;
+        Window root_return = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, probe, &root_return, &parent, &children, &count) == 0) return false;
+        if (children != nullptr) XFree(children);
+        return parent != root;
       },
       std::chrono::seconds(30));
+  XDestroyWindow(display, probe);
+  XSync(display, False);
   if (!ready) {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
-    throw std::runtime_error("openbox did not start");
+    throw std::runtime_error("openbox did not start managing windows");
   }
 }
 
