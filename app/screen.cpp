@@ -1,5 +1,7 @@
 #include "screen.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
@@ -165,6 +167,18 @@ class RendererScreen final : public Screen {
   bool drawn_ = false;
 };
 
+// Bits a pixel of the window on its X display; 0 where SDL does not say (other window systems).
+int x11_depth_bits(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  XWindowAttributes attributes{};
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
+      XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return 0;
+  }
+  return attributes.depth;
+}
+
 }  // namespace
 
 std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder) {
@@ -182,7 +196,9 @@ std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& dec
   try {
     return std::make_unique<RendererScreen>(window, decoder);
   } catch (const std::runtime_error&) {
-    if (SDL_BITSPERPIXEL(SDL_GetWindowPixelFormat(window)) <= 8) {
+    // SDL reports no pixel format for 8-bit displays (nor for 30-bit ones), so ask X.
+    const int depth = x11_depth_bits(window);
+    if (depth > 0 && depth <= 8) {
       throw std::runtime_error(
           "the display shows only 256 colours; vexlo-kidney needs a display of 15-bit colour or more");
     }
