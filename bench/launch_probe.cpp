@@ -18,11 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "jpeg_decoder.h"
 #include "layout.h"
 #include "measure.h"
 #include "slide_matcher.h"
-#include "slides.h"
 #include "x_session.h"
 
 namespace {
@@ -72,11 +70,8 @@ struct SlideRows {
   }
 };
 
-SlideRows slide_rows() {
-  decode::JpegDecoder decoder;
-  decode::YuvPicture picture;
-  decoder.decode_slide(0, slides::jpeg_files()[0], picture);
-  SlideRows result{{}, decode::to_rgb(decoder, picture, layout::kVisibleWidthPx, layout::kVisibleHeightPx)};
+SlideRows slide_rows(const xharness::SlideMatcher& matcher) {
+  SlideRows result{{}, matcher.visible_slide(0)};
   std::vector<std::pair<long, int>> brightness;
   for (int row = 0; row < layout::kVisibleHeightPx; ++row) {
     long sum = 0;
@@ -207,8 +202,8 @@ int main(int argc, char** argv) {
   };
   try {
     xharness::XvfbServer server;
-    const SlideRows slide = slide_rows();
     const xharness::SlideMatcher matcher;
+    const SlideRows slide = slide_rows(matcher);
     xharness::XClient client(server.display_name());
     XSelectInput(client.display(), DefaultRootWindow(client.display()), SubstructureNotifyMask);
     XSync(client.display(), False);
