@@ -50,9 +50,9 @@ std::uint64_t pause_turns(float k) {
   return whole == std::numeric_limits<std::uint64_t>::max() ? whole : whole + 1;
 }
 
-void Pause(const AnimationState& state, Platform& platform) {
+void Pause(AnimationState& state, Platform& platform) {
   platform.spin_pause_turns(pause_turns(state.k));  // k is read once, before counting
-  platform.DoEvents();
+  platform.DoEvents(state);
 }
 
 void Form_Activate(AnimationState& state, Platform& platform) {
@@ -60,7 +60,7 @@ void Form_Activate(AnimationState& state, Platform& platform) {
   platform.show_slot(0);
   for (int slot = 1; slot < kFrameCount; ++slot) {
     platform.bind_slot(slot);
-    platform.DoEvents();
+    platform.DoEvents(state);
     if (platform.ended()) return;
   }
 

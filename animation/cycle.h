@@ -23,7 +23,8 @@ void advance_frame(AnimationState& state);
 // (or NaN); saturates at the largest count.
 [[nodiscard]] std::uint64_t pause_turns(float k);
 
-// Pause: counts pause_turns(state.k) turns, then runs the event pump once.
-void Pause(const AnimationState& state, Platform& platform);
+// Pause: counts pause_turns(state.k) turns, then runs the event pump once (whose handlers may
+// change state).
+void Pause(AnimationState& state, Platform& platform);
 
 }  // namespace animation

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "animation_state.h"
+
 namespace animation {
 
 class Platform {
@@ -19,8 +21,9 @@ class Platform {
   virtual void show_slot(int slot) = 0;
 
   // DoEvents: delivers every pending window event to its handler on this thread, then returns.
-  // Once end() has been called, delivers nothing more.
-  virtual void DoEvents() = 0;
+  // Input handlers change `state` (or end the program); once end() has been called, nothing
+  // more is delivered.
+  virtual void DoEvents(AnimationState& state) = 0;
 
   // Runs `turns` counting turns of fixed, real work: the busy part of the pause.
   virtual void spin_pause_turns(std::uint64_t turns) = 0;

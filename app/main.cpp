@@ -42,8 +42,9 @@ int main(int /*argc*/, char** /*argv*/) {
   install_signal_handlers();
   try {
     const app::SdlVideo video;
-    app::VexloKidney window(video);
-    animation::Form_Activate(window.state(), window);
+    app::VexloKidney window;
+    animation::AnimationState state;
+    animation::Form_Activate(state, window);
     return 0;
   } catch (const std::bad_alloc&) {
     report("out of memory");

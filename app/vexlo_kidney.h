@@ -1,5 +1,6 @@
-// The window VexloKidney: its picture area Picture1, the slot table pics, and the SDL side of
-// the animation's platform (bind, show, pump, spin, end). The chief header of the program.
+// The window VexloKidney: its picture area Picture1, the slot table pics, the screen that draws
+// into it and the pacing of shows; the SDL side of the animation's platform (bind, show, pump,
+// spin, end). The chief header of the program.
 #pragma once
 
 #include <array>
@@ -29,27 +30,25 @@ class VexloKidney final : public animation::Platform {
   enum class Pacing { kDisplayRefresh, kImmediate };
 
   // Opens the window with its caption and an empty picture area: centred on the usable part of
-  // the display, or with its top-left corner there when it does not fit; not resizable. Throws
-  // std::runtime_error naming what failed. video must outlive the window.
-  explicit VexloKidney(const SdlVideo& video, Pacing pacing = Pacing::kDisplayRefresh);
-
-  // The animation state, owned by the window for the whole run.
-  animation::AnimationState& state() { return state_; }
+  // the display, or with its top-left corner there when it does not fit; not resizable. SDL's
+  // video subsystem (an SdlVideo) must be up for the window's whole life. Throws
+  // std::runtime_error naming what failed.
+  explicit VexloKidney(Pacing pacing = Pacing::kDisplayRefresh);
 
   // Binding decodes the slide into its slot's planes (1.5 bytes a pixel), once; binding a
   // bound slot again decodes it again. Showing converts a slot's planes into the window only
   // when another slot is on screen.
   void bind_slot(int slot) override;
   void show_slot(int slot) override;
-  void DoEvents() override;
+  // Drains SDL's whole queue: window events are the window's own (closing it ends the program;
+  // a lost or resized picture is drawn again), input events go to the handlers.
+  void DoEvents(animation::AnimationState& state) override;
   void spin_pause_turns(std::uint64_t turns) override;
   void end() override { ended_ = true; }
   [[nodiscard]] bool ended() const override { return ended_; }
 
  private:
-  void dispatch(const SDL_Event& event);
-  void key_press(std::int16_t code);
-  void press(const SDL_MouseButtonEvent& button);
+  void handle_window_event(const SDL_Event& event);
 
   WindowPtr window_;
   decode::JpegDecoder decoder_;
@@ -57,7 +56,6 @@ class VexloKidney final : public animation::Platform {
   std::optional<FramePacer> pacer_;
   std::array<decode::YuvPicture, animation::kFrameCount> pics_;  // the slot table
   int displayed_slot_ = -1;                                      // Picture1's picture; none at creation
-  animation::AnimationState state_;
   bool ended_ = false;
 };
 

@@ -42,11 +42,12 @@ BENCHMARK(BM_PlanesToPixels)->Unit(benchmark::kMillisecond);
 
 // One window for all window benchmarks: opening it is not what is measured.
 struct Window {
-  Window() : window(video, app::VexloKidney::Pacing::kImmediate) {
+  Window() : window(app::VexloKidney::Pacing::kImmediate) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) window.bind_slot(slot);
   }
   app::SdlVideo video;
   app::VexloKidney window;
+  animation::AnimationState animation_state;  // what the pumps' handlers would change
 };
 
 Window& shared_window() {
@@ -69,11 +70,11 @@ BENCHMARK(BM_BindOneSlot)->Unit(benchmark::kMillisecond);
 
 // Binding as start-up does it: every slot, with a pump after each but the first.
 void BM_BindAllSlots(benchmark::State& state) {
-  app::VexloKidney& window = shared_window().window;
+  Window& shared = shared_window();
   for (auto _ : state) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) {
-      window.bind_slot(slot);
-      if (slot > 0) window.DoEvents();
+      shared.window.bind_slot(slot);
+      if (slot > 0) shared.window.DoEvents(shared.animation_state);
     }
   }
 }
@@ -100,8 +101,8 @@ BENCHMARK(BM_ShowSameSlot)->Unit(benchmark::kMicrosecond);
 
 // One event pump with nothing pending: what every cycle and every binding step pays.
 void BM_PumpEvents(benchmark::State& state) {
-  app::VexloKidney& window = shared_window().window;
-  for (auto _ : state) window.DoEvents();
+  Window& shared = shared_window();
+  for (auto _ : state) shared.window.DoEvents(shared.animation_state);
 }
 BENCHMARK(BM_PumpEvents)->Unit(benchmark::kMicrosecond);
 

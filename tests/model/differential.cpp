@@ -4,14 +4,14 @@
 
 #include "animation_state.h"
 #include "cycle.h"
-#include "keyboard.h"
-#include "mouse.h"
 #include "platform.h"
-#include "pointer_units.h"
 #include "reference_model.h"
 
 namespace model {
 namespace {
+
+using input::InputEvent;
+using Kind = input::InputEvent::Kind;
 
 struct SplitMix64 {
   std::uint64_t state;
@@ -27,7 +27,9 @@ struct SplitMix64 {
 
 constexpr char kCommandKeys[] = {'-', '+', ',', '/', '*', ' ', '.'};
 
-Event random_event(SplitMix64& rng) {
+// Appends one random user action to `pump`: a key, a move, a click, or (rarely) a double-click,
+// which is two events.
+void add_random_action(SplitMix64& rng, std::vector<InputEvent>& pump) {
   const int kind = rng.below(100);
   if (kind < 45) {
     const int pick = rng.below(100);
@@ -40,16 +42,22 @@ Event random_event(SplitMix64& rng) {
       code = static_cast<std::int16_t>(static_cast<std::uint16_t>(rng.next()));
       if (code == 27) code = 'a';  // Escape only at its own rate, or sessions end too soon
     }
-    return {Event::kKey, code, 0, 0};
-  }
-  if (kind < 85) {
+    pump.push_back(input::key_event(code));
+  } else if (kind < 85) {
     const int where = rng.below(100);
-    if (where < 60) return {Event::kMove, 0, rng.between(2, 1015), rng.between(2, 735)};
-    if (where < 75) return {Event::kMove, 0, rng.between(0, 1017), rng.between(0, 1)};  // border rows
-    return {Event::kMove, 0, rng.between(-40000, 40000), rng.between(-40000, 40000)};
+    if (where < 60) {
+      pump.push_back(input::move_event(rng.between(2, 1015), rng.between(2, 735)));
+    } else if (where < 75) {
+      pump.push_back(input::move_event(rng.between(0, 1017), rng.between(0, 1)));  // border rows
+    } else {
+      pump.push_back(input::move_event(rng.between(-40000, 40000), rng.between(-40000, 40000)));
+    }
+  } else if (kind < 97) {
+    pump.push_back(input::kClickEvent);
+  } else {
+    pump.push_back(input::kClickEvent);
+    pump.push_back(input::kDoubleClickEvent);
   }
-  if (kind < 97) return {Event::kClick, 0, 0, 0};
-  return {Event::kDoubleClick, 0, 0, 0};
 }
 
 bool same(const Fields& a, const animation::AnimationState& b) {
@@ -79,13 +87,14 @@ class DifferentialPlatform final : public animation::Platform {
   void end() override { ended_ = true; }
   [[nodiscard]] bool ended() const override { return ended_; }
 
-  void DoEvents() override {
+  void DoEvents(animation::AnimationState& state) override {
     if (ended_ || !problem_.empty()) return;
     const std::size_t index = pumps_++;
     if (index < session_.pumps.size()) {
-      for (const Event& event : session_.pumps[index]) {
+      for (const InputEvent& event : session_.pumps[index]) {
         if (ended_) break;
-        deliver(event);
+        input::deliver(event, state, *this);
+        read_into_model(event);
       }
     }
     if (model_.ended() != ended_) fail("the program and the model disagree on ending");
@@ -118,29 +127,19 @@ class DifferentialPlatform final : public animation::Platform {
     ended_ = true;
   }
 
-  void deliver(const Event& event) {
+  // The model's own reading of an event.
+  void read_into_model(const InputEvent& event) {
     switch (event.kind) {
-      case Event::kKey: {
-        std::int16_t code = event.code;
-        input::Picture1_KeyPress(state_, *this, code);
-        model_.key(event.code);
+      case Kind::kKey:
+        model_.key(event.key_code);
         break;
-      }
-      case Event::kMove: {
-        const input::PictureUnits units = input::client_px_to_units(event.x_px, event.y_px);
-        input::Picture1_MouseMove(state_, 0, 0, units.x, units.y);
-        model_.move_to_client_px(event.x_px, event.y_px);
+      case Kind::kMove:
+        model_.move_to_client_px(event.client_x_px, event.client_y_px);
         break;
-      }
-      case Event::kClick:
-        input::Picture1_Click(state_);
+      case Kind::kClick:
         model_.click();
         break;
-      case Event::kDoubleClick:
-        // The platform delivers the click of the first press, then the double-click.
-        input::Picture1_Click(state_);
-        model_.click();
-        input::Picture1_DblClick(*this);
+      case Kind::kDoubleClick:
         model_.double_click();
         break;
     }
@@ -166,7 +165,7 @@ Session random_session(std::uint64_t seed) {
   for (auto& pump : session.pumps) {
     const int roll = rng.below(10);
     const int count = roll < 5 ? 0 : roll < 8 ? 1 : rng.between(2, 4);
-    for (int i = 0; i < count; ++i) pump.push_back(random_event(rng));
+    for (int i = 0; i < count; ++i) add_random_action(rng, pump);
   }
   return session;
 }
@@ -185,24 +184,28 @@ Session session_from_bytes(std::span<const std::uint8_t> bytes) {
         break;
       case 1: {
         const auto code = static_cast<std::int16_t>(static_cast<std::uint16_t>(take() | (take() << 8)));
-        session.pumps[pump].push_back({Event::kKey, code, 0, 0});
+        session.pumps[pump].push_back(input::key_event(code));
         break;
       }
       case 2:
-        session.pumps[pump].push_back({Event::kKey, kCommandKeys[take() % 7], 0, 0});
+        session.pumps[pump].push_back(input::key_event(kCommandKeys[take() % 7]));
         break;
       case 3: {
         const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(take() | (take() << 8)));
         const auto y = static_cast<std::int16_t>(static_cast<std::uint16_t>(take() | (take() << 8)));
-        session.pumps[pump].push_back({Event::kMove, 0, x, y});
+        session.pumps[pump].push_back(input::move_event(x, y));
         break;
       }
       case 4:
-        session.pumps[pump].push_back({Event::kClick, 0, 0, 0});
+        session.pumps[pump].push_back(input::kClickEvent);
         break;
       default:
-        session.pumps[pump].push_back(op == 5 ? Event{Event::kDoubleClick, 0, 0, 0}
-                                              : Event{Event::kMove, 0, take() * 4, take() * 3});
+        if (op == 5) {
+          session.pumps[pump].push_back(input::kClickEvent);
+          session.pumps[pump].push_back(input::kDoubleClickEvent);
+        } else {
+          session.pumps[pump].push_back(input::move_event(take() * 4, take() * 3));
+        }
         break;
     }
   }

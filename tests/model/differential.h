@@ -7,24 +7,23 @@
 #include <string>
 #include <vector>
 
+#include "input_event.h"
+
 namespace model {
 
-struct Event {
-  enum Kind : std::uint8_t { kKey, kMove, kClick, kDoubleClick } kind;
-  std::int16_t code;  // kKey: character code
-  int x_px;           // kMove: client pixel, anywhere (outside too, with a button held)
-  int y_px;
-};
-
-// Events of each pump: pumps 1-23 come during binding, then one pump per cycle.
+// Events of each pump: pumps 1-23 come during binding, then one pump per cycle. A double-click
+// is the click of its first press followed by the double-click event, as window systems hand
+// them on.
 struct Session {
-  std::vector<std::vector<Event>> pumps;
+  std::vector<std::vector<input::InputEvent>> pumps;
 };
 
 inline constexpr int kBindingPumps = 23;
 
 // A random session from a seed: command keys and any 16-bit codes, pointer moves inside, on
 // the border and far outside, clicks and (rarely) double-clicks, several events in a pump.
+// The program's side of the comparison delivers each event with input::deliver, as the
+// program does; the model reads each event its own way.
 [[nodiscard]] Session random_session(std::uint64_t seed);
 
 // A session read from arbitrary bytes (for coverage-guided fuzzing); never fails.

@@ -97,7 +97,7 @@ TEST(Cycle, EffectOfOneCycle) {
 TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
   AnimationState state;
   const int loop_pumps = 30;
-  RecordingPlatform platform(state, 23 + loop_pumps);
+  RecordingPlatform platform(23 + loop_pumps);
   animation::Form_Activate(state, platform);
 
   std::vector<Call> expected = {{Call::kBind, 0}, {Call::kShow, 0}};
@@ -122,16 +122,17 @@ TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
 // Handlers run at the pumps between bindings; the initialisation then overwrites only n and k.
 TEST(FormActivate, InputDuringBindingSurvivesExceptCommandAndPause) {
   AnimationState state;
-  RecordingPlatform platform(state, 24);
-  platform.script(3, {testing_support::key('-'), testing_support::move_to_units(2.0F, 3.0F)});
-  platform.script(7, {testing_support::click(), testing_support::move_to_units(5.0F, 8.5F)});
+  RecordingPlatform platform(24);
+  platform.script(3, {testing_support::key('-'), input::move_event(140, 80)});
+  // 256 pixels below the inner area's top edge: exactly 10 picture units.
+  platform.script(7, {testing_support::kClick, input::move_event(340, 2 + 256)});
   animation::Form_Activate(state, platform);
 
   const AnimationState at_start_of_cycle = platform.state_at_pumps().at(23);
   AnimationState expected;
   expected.n1 = -1;  // saved by the click: the "-" request was waiting
   expected.nm = 1;
-  expected.yyy = 8.5F;
+  expected.yyy = 10.0F;
   // The first cycle started from l = 0 with n = 1 and k = 1000000, and stepping mode kept.
   expected.l = 1;
   expected.n = command::kRunning;
@@ -142,14 +143,16 @@ TEST(FormActivate, InputDuringBindingSurvivesExceptCommandAndPause) {
 TEST(FormActivate, EndDuringBindingStopsBeforeTheCycle) {
   struct Case {
     const char* name;
-    testing_support::Event event;
+    std::vector<input::InputEvent> events;
   };
-  for (const Case& c : {Case{"escape", testing_support::key_code(27)},
-                        Case{"double-click", testing_support::double_click()}}) {
+  for (const Case& c :
+       {Case{"escape", {input::key_event(27)}}, Case{"double-click", testing_support::kDoubleClick}}) {
     SCOPED_TRACE(c.name);
     AnimationState state;
-    RecordingPlatform platform(state, 1000);
-    platform.script(5, {c.event, testing_support::key('+')});
+    RecordingPlatform platform(1000);
+    std::vector<input::InputEvent> events = c.events;
+    events.push_back(testing_support::key('+'));
+    platform.script(5, events);
     animation::Form_Activate(state, platform);
 
     EXPECT_EQ(platform.shown(), std::vector<int>{0});
@@ -160,8 +163,8 @@ TEST(FormActivate, EndDuringBindingStopsBeforeTheCycle) {
 
 TEST(Cycle, EndInTheLoopShowsNothingMore) {
   AnimationState state;
-  RecordingPlatform platform(state, 1000);
-  platform.script(23 + 4, {testing_support::key_code(27), testing_support::key('-')});
+  RecordingPlatform platform(1000);
+  platform.script(23 + 4, {input::key_event(27), testing_support::key('-')});
   animation::Form_Activate(state, platform);
 
   EXPECT_EQ(platform.shown(), (std::vector<int>{0, 1, 2, 3, 4}));
@@ -190,7 +193,7 @@ TEST(Pause, TurnCounts) {
 
     AnimationState state;
     state.k = c.k;
-    RecordingPlatform platform(state, 1);
+    RecordingPlatform platform(1);
     animation::Pause(state, platform);
     EXPECT_EQ(platform.calls(), (std::vector<Call>{{Call::kSpin, c.turns}, {Call::kPump, 1}}));
   }

@@ -41,8 +41,8 @@ TEST(Differential, HandWrittenSessionsAgree) {
 
   model::Session session;
   session.pumps.resize(model::kBindingPumps + 3);
-  session.pumps[model::kBindingPumps].push_back({model::Event::kKey, '-', 0, 0});
-  session.pumps[model::kBindingPumps + 1].push_back({model::Event::kMove, 0, -5, 900});
+  session.pumps[model::kBindingPumps].push_back(input::key_event('-'));
+  session.pumps[model::kBindingPumps + 1].push_back(input::move_event(-5, 900));
   EXPECT_EQ(model::run_differential(session), "");
 }
 

@@ -30,7 +30,7 @@ TEST(Keyboard, TableAndEscape) {
     SCOPED_TRACE(std::string(1, c.character));
     AnimationState state;
     state.n = kUntouched;
-    RecordingPlatform platform(state, 1);
+    RecordingPlatform platform(1);
     std::int16_t code = static_cast<unsigned char>(c.character);
     input::Picture1_KeyPress(state, platform, code);
     EXPECT_EQ(state.n, c.request);
@@ -38,7 +38,7 @@ TEST(Keyboard, TableAndEscape) {
     EXPECT_FALSE(platform.ended());
   }
   AnimationState state;
-  RecordingPlatform platform(state, 1);
+  RecordingPlatform platform(1);
   std::int16_t escape = 27;
   input::Picture1_KeyPress(state, platform, escape);
   EXPECT_TRUE(platform.ended());
@@ -55,7 +55,7 @@ TEST(Keyboard, EveryOtherCodeChangesNothing) {
     }
     AnimationState state;
     state.n = kUntouched;
-    RecordingPlatform platform(state, 1);
+    RecordingPlatform platform(1);
     auto key_ascii = static_cast<std::int16_t>(code);
     input::Picture1_KeyPress(state, platform, key_ascii);
     ASSERT_EQ(state.n, kUntouched) << "code " << code;
@@ -65,10 +65,10 @@ TEST(Keyboard, EveryOtherCodeChangesNothing) {
 
 // Runs the program with scripted input at the given loop pumps (pump 1 = after the first cycle)
 // and returns the slots shown by the cycle, without the binding's slot 0.
-std::vector<int> shown_in_loop(const std::map<int, std::vector<ts::Event>>& at_loop_pump, int cycles,
+std::vector<int> shown_in_loop(const std::map<int, std::vector<ts::InputEvent>>& at_loop_pump, int cycles,
                                AnimationState* final_state = nullptr) {
   AnimationState state;
-  RecordingPlatform platform(state, 23 + cycles);
+  RecordingPlatform platform(23 + cycles);
   for (const auto& [pump, events] : at_loop_pump) platform.script(23 + pump, events);
   animation::Form_Activate(state, platform);
   if (final_state != nullptr) *final_state = state;
@@ -80,7 +80,7 @@ std::vector<int> shown_in_loop(const std::map<int, std::vector<ts::Event>>& at_l
 // Input at given loop pumps, and the slots the cycle must then show.
 struct LoopCase {
   const char* name;
-  std::map<int, std::vector<ts::Event>> input;
+  std::map<int, std::vector<ts::InputEvent>> input;
   std::vector<int> shown;
 };
 
@@ -192,23 +192,24 @@ TEST(Click, SavesAndRestoresTheRunWithARequestPending) {
 }
 
 TEST(StepMode, ThroughTheCycle) {
-  const auto at = [](float y) { return ts::move_to_units(3.0F, y); };
+  // A move to client row y_px, with the pointer's column fixed.
+  const auto at = [](int y_px) { return input::move_event(200, y_px); };
   const LoopCase cases[] = {
       {"down steps forward, up steps back",
-       {{1, {ts::click()}}, {2, {at(1)}}, {3, {at(2)}}, {4, {at(1.5F)}}},
+       {{1, {ts::kClick}}, {2, {at(100)}}, {3, {at(200)}}, {4, {at(150)}}},
        {1, 2, 3, 4, 3, 3}},
       {"first move stops a requested run without moving",
-       {{1, {ts::key('+')}}, {2, {ts::click()}}, {3, {at(1)}}, {4, {at(2)}}},
+       {{1, {ts::key('+')}}, {2, {ts::kClick}}, {3, {at(100)}}, {4, {at(200)}}},
        {1, 3, 4, 4, 5}},
-      {"sideways counts as down", {{1, {ts::click(), at(5)}}, {2, {at(5)}}}, {1, 2, 3}},
+      {"sideways counts as down", {{1, {ts::kClick, at(500)}}, {2, {at(500)}}}, {1, 2, 3}},
       {"several moves in one pump give one step, by the last two",
-       {{1, {ts::click(), at(5)}}, {2, {at(9), at(7), at(6)}}},
+       {{1, {ts::kClick, at(500)}}, {2, {at(900), at(700), at(600)}}},
        {1, 2, 1, 1}},
       {"second click restores the run",
-       {{1, {ts::key('-')}}, {2, {ts::click()}}, {3, {at(1)}}, {4, {ts::click()}}},
+       {{1, {ts::key('-')}}, {2, {ts::kClick}}, {3, {at(100)}}, {4, {ts::kClick}}},
        {1, 23, 22, 22, 21, 20}},
       {"keys still act in step mode; a move in the same pump overwrites them",
-       {{1, {ts::click()}}, {2, {ts::key('-'), at(4)}}, {3, {ts::key('-')}}},
+       {{1, {ts::kClick}}, {2, {ts::key('-'), at(400)}}, {3, {ts::key('-')}}},
        {1, 2, 3, 1, 0}},
   };
   expect_shown(cases);
@@ -216,8 +217,8 @@ TEST(StepMode, ThroughTheCycle) {
 
 TEST(DoubleClick, TogglesStepModeThenEnds) {
   AnimationState state;
-  RecordingPlatform platform(state, 1000);
-  platform.script(23 + 2, {ts::double_click(), ts::key('+')});
+  RecordingPlatform platform(1000);
+  platform.script(23 + 2, {ts::kClick, input::kDoubleClickEvent, ts::key('+')});
   animation::Form_Activate(state, platform);
   EXPECT_TRUE(platform.ended());
   EXPECT_EQ(state.nm, 1);

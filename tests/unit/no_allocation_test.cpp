@@ -7,8 +7,7 @@
 #include <new>
 
 #include "cycle.h"
-#include "keyboard.h"
-#include "mouse.h"
+#include "input_event.h"
 
 namespace {
 
@@ -18,19 +17,19 @@ std::atomic<long> g_allocations{0};
 // A platform that only counts, so that it allocates nothing itself.
 class CountingPlatform final : public animation::Platform {
  public:
-  CountingPlatform(animation::AnimationState& state, long pump_limit)
-      : state_(state), pump_limit_(pump_limit) {}
+  explicit CountingPlatform(long pump_limit) : pump_limit_(pump_limit) {}
   void bind_slot(int /*slot*/) override {}
   void show_slot(int slot) override { shown_sum_ += slot; }
   void spin_pause_turns(std::uint64_t turns) override { turns_sum_ += turns; }
-  void DoEvents() override {
+  void DoEvents(animation::AnimationState& state) override {
     ++pumps_;
     if (pumps_ == kBindingPumps) g_counting = true;  // the cycle starts after this pump
-    // Input of every kind, now and then, as a user would give it.
-    std::int16_t key = static_cast<unsigned char>("-+,/*. "[pumps_ % 7]);
-    if (pumps_ % 5 == 0) input::Picture1_KeyPress(state_, *this, key);
-    if (pumps_ % 11 == 0) input::Picture1_Click(state_);
-    if (pumps_ % 3 == 0) input::Picture1_MouseMove(state_, 0, 0, 1.0F, static_cast<float>(pumps_ % 17));
+    // Input of every kind, now and then, as a user would give it, delivered as the program does.
+    const auto key = static_cast<std::int16_t>(static_cast<unsigned char>("-+,/*. "[pumps_ % 7]));
+    if (pumps_ % 5 == 0) input::deliver(input::key_event(key), state, *this);
+    if (pumps_ % 11 == 0) input::deliver(input::kClickEvent, state, *this);
+    if (pumps_ % 3 == 0)
+      input::deliver(input::move_event(70, static_cast<int>(pumps_ % 17) * 40), state, *this);
     if (pumps_ >= pump_limit_) ended_ = true;
   }
   void end() override { ended_ = true; }
@@ -40,7 +39,6 @@ class CountingPlatform final : public animation::Platform {
 
  private:
   static constexpr long kBindingPumps = 23;
-  animation::AnimationState& state_;
   long pump_limit_;
   long pumps_ = 0;
   bool ended_ = false;
@@ -48,7 +46,7 @@ class CountingPlatform final : public animation::Platform {
 
 TEST(SteadyState, CyclesMakeNoHeapAllocation) {
   animation::AnimationState state;
-  CountingPlatform platform(state, 100000);
+  CountingPlatform platform(100000);
   g_allocations = 0;
   animation::Form_Activate(state, platform);
   g_counting = false;

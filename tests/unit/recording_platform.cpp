@@ -7,15 +7,15 @@ std::string describe(const Call& call) {
   return std::string(kNames[call.kind]) + " " + std::to_string(call.value);
 }
 
-void RecordingPlatform::DoEvents() {
+void RecordingPlatform::DoEvents(animation::AnimationState& state) {
   if (ended_) return;
   ++pumps_;
   calls_.push_back({Call::kPump, static_cast<std::uint64_t>(pumps_)});
-  states_.push_back(state_);
+  states_.push_back(state);
   if (auto found = scripts_.find(pumps_); found != scripts_.end()) {
-    for (const Event& event : found->second) {
+    for (const InputEvent& event : found->second) {
       if (ended_) break;  // nothing is delivered after the end
-      event(state_, *this);
+      input::deliver(event, state, *this);
     }
   }
   if (pumps_ >= pump_limit_) ended_ = true;
@@ -29,35 +29,6 @@ std::vector<int> RecordingPlatform::shown() const {
   return slots;
 }
 
-Event key_code(std::int16_t code) {
-  return [code](animation::AnimationState& state, RecordingPlatform& platform) {
-    std::int16_t key_ascii = code;
-    input::Picture1_KeyPress(state, platform, key_ascii);
-  };
-}
-
-Event key(char character) { return key_code(static_cast<std::int16_t>(character)); }
-
-Event move_to_units(float x, float y) {
-  return [x, y](animation::AnimationState& state, RecordingPlatform&) {
-    input::Picture1_MouseMove(state, 0, 0, x, y);
-  };
-}
-
-Event move_to_client_px(int x, int y) {
-  const input::PictureUnits units = input::client_px_to_units(x, y);
-  return move_to_units(units.x, units.y);
-}
-
-Event click() {
-  return [](animation::AnimationState& state, RecordingPlatform&) { input::Picture1_Click(state); };
-}
-
-Event double_click() {
-  return [](animation::AnimationState& state, RecordingPlatform& platform) {
-    input::Picture1_Click(state);
-    input::Picture1_DblClick(platform);
-  };
-}
+InputEvent key(char character) { return input::key_event(static_cast<unsigned char>(character)); }
 
 }  // namespace testing_support

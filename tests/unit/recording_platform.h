@@ -1,18 +1,15 @@
-// A Platform for tests: plays scripted input at each pump and records everything the
-// animation asks of the window system, in order.
+// A Platform for tests: delivers scripted input at each pump, through the same delivery as the
+// program, and records everything the animation asks of the window system, in order.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "animation_state.h"
-#include "keyboard.h"
-#include "mouse.h"
+#include "input_event.h"
 #include "platform.h"
-#include "pointer_units.h"
 
 namespace testing_support {
 
@@ -24,30 +21,26 @@ struct Call {
 };
 std::string describe(const Call& call);
 
-class RecordingPlatform;
-// One input event, played inside a pump.
-using Event = std::function<void(animation::AnimationState&, RecordingPlatform&)>;
+using input::InputEvent;
 
-Event key(char character);
-Event key_code(std::int16_t code);
-Event move_to_client_px(int x, int y);
-Event move_to_units(float x, float y);
-Event click();
-Event double_click();  // the click before it, then the double-click, as the platform delivers
+InputEvent key(char character);
+inline constexpr InputEvent kClick = input::kClickEvent;
+// A user's double-click as the window system hands it on: the click of its first press, then
+// the double-click.
+inline const std::vector<InputEvent> kDoubleClick{input::kClickEvent, input::kDoubleClickEvent};
 
 class RecordingPlatform : public animation::Platform {
  public:
   // The program is ended by the fake after pump number pump_limit, so the endless cycle returns.
-  RecordingPlatform(animation::AnimationState& state, int pump_limit)
-      : state_(state), pump_limit_(pump_limit) {}
+  explicit RecordingPlatform(int pump_limit) : pump_limit_(pump_limit) {}
 
-  // Events to play, in order, during pump number `pump` (counted from 1).
-  void script(int pump, std::vector<Event> events) { scripts_[pump] = std::move(events); }
+  // Events to deliver, in order, during pump number `pump` (counted from 1).
+  void script(int pump, std::vector<InputEvent> events) { scripts_[pump] = std::move(events); }
 
   void bind_slot(int slot) override { calls_.push_back({Call::kBind, static_cast<std::uint64_t>(slot)}); }
   void show_slot(int slot) override { calls_.push_back({Call::kShow, static_cast<std::uint64_t>(slot)}); }
   void spin_pause_turns(std::uint64_t turns) override { calls_.push_back({Call::kSpin, turns}); }
-  void DoEvents() override;
+  void DoEvents(animation::AnimationState& state) override;
   void end() override { ended_ = true; }
   [[nodiscard]] bool ended() const override { return ended_; }
 
@@ -58,11 +51,10 @@ class RecordingPlatform : public animation::Platform {
   [[nodiscard]] const std::vector<animation::AnimationState>& state_at_pumps() const { return states_; }
 
  private:
-  animation::AnimationState& state_;
   int pump_limit_;
   int pumps_ = 0;
   bool ended_ = false;
-  std::map<int, std::vector<Event>> scripts_;
+  std::map<int, std::vector<InputEvent>> scripts_;
   std::vector<Call> calls_;
   std::vector<animation::AnimationState> states_;
 };

@@ -1,0 +1,19 @@
+// Where the window goes on the display: pure arithmetic on the usable area, so that it can be
+// tested without a display.
+#pragma once
+
+namespace app {
+
+// Position of the client area along one axis of the display's usable area (pixels): the outer
+// window (outer_size_px, of which frame_before_px lie before the client area) centred when it
+// fits, otherwise starting at the usable area's start, so that a window manager's caption bar
+// stays on screen.
+[[nodiscard]] constexpr int place_client_px(int usable_start_px, int usable_size_px, int outer_size_px,
+                                            int frame_before_px) {
+  const int outer_start = usable_size_px >= outer_size_px
+                              ? usable_start_px + (usable_size_px - outer_size_px) / 2
+                              : usable_start_px;
+  return outer_start + frame_before_px;
+}
+
+}  // namespace app
