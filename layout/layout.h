@@ -1,6 +1,6 @@
 // The program's fixed sizes, each stated once: the slide set, the window's client area and the
 // picture area inside it. The window, the pointer units, the tests, the benchmarks and the slide
-// renderer all take their numbers from here.
+// renderer (through render/cam-profile) all take their numbers from here.
 #pragma once
 
 namespace layout {
@@ -9,6 +9,13 @@ namespace layout {
 inline constexpr int kSlideCount = 24;
 inline constexpr int kSlideWidthPx = 1024;
 inline constexpr int kSlideHeightPx = 768;
+
+// The size band of a slide's JPEG file, in bytes. The viewer was designed around slides of
+// 31,976 to 33,205 bytes; the band widens that to 31 KiB below and 34,000 bytes above because
+// one step of JPEG quality moves a rendered slide by up to about a kilobyte, and the renderer
+// must find a step that lands inside.
+inline constexpr int kSlideMinBytes = 31744;
+inline constexpr int kSlideMaxBytes = 34000;
 
 // The window's client area. The picture area covers it from its top-left corner.
 inline constexpr int kClientWidthPx = 1018;

@@ -2,7 +2,8 @@
 // of every slide, so the picture shows the computed mechanism rather than a drawn one.
 //
 // Usage: cam-profile OUTPUT.inc   (exit status 1 with a message when the file cannot be written)
-//        cam-profile --slide-count   (prints the number of slides to render)
+//        cam-profile --facts   (prints the slide set's numbers from layout.h as shell assignments:
+//                               count, size, visible part, file size band)
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -22,11 +23,15 @@ constexpr double kRadToDeg = 180.0 / std::numbers::pi;
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: cam-profile OUTPUT.inc | --slide-count\n");
+    std::fprintf(stderr, "usage: cam-profile OUTPUT.inc | --facts\n");
     return 1;
   }
-  if (std::string(argv[1]) == "--slide-count") {
-    std::printf("%d\n", kSlideCount);
+  if (std::string(argv[1]) == "--facts") {
+    std::printf("slide_count=%d\nslide_width_px=%d\nslide_height_px=%d\n", kSlideCount, layout::kSlideWidthPx,
+                layout::kSlideHeightPx);
+    std::printf("visible_width_px=%d\nvisible_height_px=%d\n", layout::kVisibleWidthPx,
+                layout::kVisibleHeightPx);
+    std::printf("slide_min_bytes=%d\nslide_max_bytes=%d\n", layout::kSlideMinBytes, layout::kSlideMaxBytes);
     return 0;
   }
   const cam::CamDesign design = cam::kidney_design();
@@ -40,6 +45,8 @@ int main(int argc, char** argv) {
   out << "#declare BaseRadius = " << design.base_radius_mm << ";\n";
   out << "#declare RollerRadius = " << design.roller_radius_mm << ";\n";
   out << "#declare SlideCount = " << kSlideCount << ";\n";
+  out << "#declare SlideWidth = " << layout::kSlideWidthPx << ";\n";
+  out << "#declare SlideHeight = " << layout::kSlideHeightPx << ";\n";
 
   // Cam outline in the prism's x/z plane (POV-Ray prisms are swept along y).
   const auto points = cam::outline(design, kOutlineSamples);

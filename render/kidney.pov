@@ -21,7 +21,7 @@ camera {
   perspective
   location <-60, 400, -900>
   look_at <226, -12, 20>
-  right x * 1024 / 768
+  right x * SlideWidth / SlideHeight
   angle 50
 }
 

@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" render
+eval "$("$root/render/facts.sh")"
 for size in 48 64 128 256; do
   mkdir -p "$root/data/icons/hicolor/${size}x${size}/apps"
   # -strip drops the time stamps ImageMagick would write, so the same slide gives the same file.
@@ -12,5 +13,6 @@ for size in 48 64 128 256; do
     "$root/data/icons/hicolor/${size}x${size}/apps/vexlo-kidney.png"
 done
 # The visible part of each slide, looping at about the start pace.
-convert -delay 8 -loop 0 $(for f in "$root"/slides/slide-*.jpg; do echo "$f[1014x734+0+0]"; done) \
+visible="${visible_width_px}x${visible_height_px}+0+0"
+convert -delay 8 -loop 0 $(for f in "$root"/slides/slide-*.jpg; do echo "$f[$visible]"; done) \
   -resize 400x -layers Optimize -colors 96 "$root/docs/preview.gif"

@@ -2,43 +2,38 @@
 # Renders the 24 slides into slides/ from render/kidney.pov and the computed cam profile.
 # Usage: render/render-slides.sh   (about 4.5 minutes on two cores; same sources, same pixels)
 #
-# Each slide is a baseline 4:2:0 JFIF of 1024 x 768 at 96 dpi. Its JPEG quality is chosen per
-# frame so that every file lands in the size band the viewer's slide set is made to.
+# Each slide is a baseline 4:2:0 JFIF at 96 dpi, of the size layout/layout.h gives. Its JPEG
+# quality is chosen per frame so that every file lands in the size band stated there.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 "$root/scripts/install-deps.sh" render
 
-min_bytes=31744
-max_bytes=34000
-
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The profile tool as the project builds it; it also knows how many slides there are.
-(cd "$root" && cmake --preset viewer >/dev/null)
-cmake --build "$root/build/viewer" --target cam-profile >/dev/null
-profile="$root/build/viewer/render/cam-profile"
-"$profile" "$work/cam_profile.inc"
-slide_count=$("$profile" --slide-count)
+# The profile tool as the project builds it, and the slide set's numbers.
+eval "$("$here/facts.sh")"
+"$cam_profile" "$work/cam_profile.inc"
 
 # Jitter off and a fixed thread count keep the antialiasing, and so the pixels, repeatable.
 render_frame() {
-  povray +I"$here/kidney.pov" +L"$work" +O"$1" +W1024 +H768 +FP24 \
+  povray +I"$here/kidney.pov" +L"$work" +O"$1" +W"$slide_width_px" +H"$slide_height_px" +FP24 \
     +A0.02 +AM2 +R3 -J Declare=Frame="$2" -D -V +WT2 2>"$work/povray.log" \
     || { cat "$work/povray.log" >&2; echo "render-slides: POV-Ray failed on frame $2" >&2; exit 1; }
 }
 
-# The highest quality whose file fits under max_bytes, as long as it is not below min_bytes.
+# The highest quality whose file fits under slide_max_bytes, as long as it is not below
+# slide_min_bytes.
 encode_slide() {
   local ppm=$1 out=$2 q size
   for q in $(seq 100 -1 30); do
     cjpeg -quality "$q" -sample 2x2,1x1,1x1 -outfile "$work/try.jpg" "$ppm"
     size=$(stat -c %s "$work/try.jpg")
-    if [ "$size" -le "$max_bytes" ]; then
-      if [ "$size" -lt "$min_bytes" ]; then
-        echo "render-slides: no quality puts $(basename "$out") between $min_bytes and $max_bytes bytes" >&2
+    if [ "$size" -le "$slide_max_bytes" ]; then
+      if [ "$size" -lt "$slide_min_bytes" ]; then
+        echo "render-slides: no quality puts $(basename "$out") between $slide_min_bytes and $slide_max_bytes bytes" >&2
         exit 1
       fi
       break

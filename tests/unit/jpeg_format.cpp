@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "layout.h"
+
 namespace jpeg_format {
 namespace {
 
@@ -27,7 +29,10 @@ std::string check_app0(std::span<const unsigned char> p) {
 
 std::string check_sof0(std::span<const unsigned char> p) {
   if (p.size() != 15 || p[0] != 8) return "frame is not 8-bit with 3 components";
-  if (be16(p, 1) != 768 || be16(p, 3) != 1024) return "frame is not 1024 x 768";
+  if (be16(p, 1) != layout::kSlideHeightPx || be16(p, 3) != layout::kSlideWidthPx) {
+    return "frame is not " + std::to_string(layout::kSlideWidthPx) + " x " +
+           std::to_string(layout::kSlideHeightPx);
+  }
   if (p[5] != 3) return "frame does not have 3 components";
   if (p[7] != 0x22 || p[10] != 0x11 || p[13] != 0x11) return "sampling is not 2x2, 1x1, 1x1";
   return {};
@@ -36,9 +41,9 @@ std::string check_sof0(std::span<const unsigned char> p) {
 }  // namespace
 
 std::string slide_format_problem(std::span<const unsigned char> file) {
-  if (file.size() < kMinSlideBytes || file.size() > kMaxSlideBytes) {
-    return "size " + std::to_string(file.size()) + " bytes is outside " + std::to_string(kMinSlideBytes) +
-           " to " + std::to_string(kMaxSlideBytes);
+  if (file.size() < layout::kSlideMinBytes || file.size() > layout::kSlideMaxBytes) {
+    return "size " + std::to_string(file.size()) + " bytes is outside " +
+           std::to_string(layout::kSlideMinBytes) + " to " + std::to_string(layout::kSlideMaxBytes);
   }
   if (file[0] != 0xFF || file[1] != kSoi) return "no start-of-image marker";
   std::size_t at = 2;
