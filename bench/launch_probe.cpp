@@ -20,8 +20,11 @@
 
 #include "layout.h"
 #include "measure.h"
+#include "process.h"
 #include "slide_matcher.h"
-#include "x_session.h"
+#include "wait.h"
+#include "x_client.h"
+#include "x_servers.h"
 
 namespace {
 

@@ -13,7 +13,10 @@
 #include <vector>
 
 #include "measure.h"
-#include "x_session.h"
+#include "process.h"
+#include "wait.h"
+#include "x_client.h"
+#include "x_servers.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <string>
 
 #include "slide_matcher.h"
-#include "x_session.h"
+#include "wait.h"
+#include "x_client.h"
 
 namespace xharness {
 

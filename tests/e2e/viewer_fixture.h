@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "layout.h"
+#include "process.h"
 #include "slide_matcher.h"
-#include "x_session.h"
+#include "wait.h"
+#include "x_client.h"
+#include "x_servers.h"
 
 namespace e2e {
 
