@@ -8,9 +8,9 @@ mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 clang-format --dry-run --Werror "${sources[@]}"
 echo "lint: clang-format: ${#sources[@]} files formatted"
 
-# compile_commands.json of a configure that includes the tests and benchmarks; the fuzz target
-# is left out, it only configures under clang with libFuzzer.
-cmake --preset bench >/dev/null
+# compile_commands.json of a configure that includes the tests, benchmarks and render tools; the
+# fuzz target is left out, it only configures under clang with libFuzzer.
+cmake --preset lint >/dev/null
 mapfile -t units < <(git ls-files '*.cpp' | grep -v '^tests/fuzz/')
-printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/bench --quiet
+printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/lint --quiet
 echo "lint: clang-tidy: ${#units[@]} files clean"
