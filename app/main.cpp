@@ -1,45 +1,27 @@
 // vexlo-kidney: shows the kidney-cam slide loop in one window and lets the keyboard and the
-// mouse drive it. Takes no arguments; exit status 0 when the user quits (or SIGINT or SIGTERM
-// ends it), 1 on any failure.
-#include <unistd.h>
-
-#include <csignal>
+// mouse drive it. Exit status 0 when the user quits (or an end signal ends it), 1 on any
+// failure, which is written to stderr in one line and shown in the desktop's way.
 #include <cstdio>
 #include <exception>
 #include <new>
 
+#include "animation_state.h"
 #include "cycle.h"
-#include "error_dialog.h"
+#include "desktop.h"
 #include "sdl_owners.h"
 #include "vexlo_kidney.h"
 
 namespace {
 
-// SIGINT and SIGTERM end the program at once, as quitting does, in every state: also while it
-// waits on an X server that does not answer, where no event loop runs to notice a flag. Nothing
-// needs tearing down: the server frees the window when the connection closes.
-void end_at_once(int /*signal*/) { _exit(0); }
-
-void install_signal_handlers() {
-  struct sigaction action {};
-  action.sa_handler = end_at_once;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  // A write to a server that has gone away must fail, so that Xlib reports the lost connection,
-  // rather than end the program silently.
-  std::signal(SIGPIPE, SIG_IGN);
-}
-
 void report(const char* what) {
   std::fprintf(stderr, "vexlo-kidney: %s\n", what);
-  app::show_error_dialog(what);
+  app::desktop::report_failure(what);
 }
 
 }  // namespace
 
 int main(int /*argc*/, char** /*argv*/) {
-  install_signal_handlers();
+  app::desktop::prepare_process();
   try {
     const app::SdlVideo video;
     app::VexloKidney window;

@@ -1,12 +1,11 @@
 #include "screen.h"
 
-#include <SDL_syswm.h>
-
 #include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "desktop.h"
 #include "layout.h"
 #include "sdl_owners.h"
 
@@ -77,17 +76,23 @@ class SurfaceScreen final : public Screen {
                      SDL_MapRGB(surface->format, line.color.r, line.color.g, line.color.b));
       }
     }
-    // A window manager may force another size on the window: draw what fits.
-    const int width = std::min(kPictureRect.w, surface->w - kPictureRect.x);
-    const int height = std::min(kPictureRect.h, surface->h - kPictureRect.y);
-    if (width > 0 && height > 0) {
+    // A window manager or another program may force any size on the window, down to a pixel:
+    // draw what fits, and hand on only that, since SDL passes a rectangle beyond the window's
+    // pixels on to the X server, which refuses it and ends the program.
+    SDL_Rect shown{};
+    const SDL_Rect window_pixels{0, 0, surface->w, surface->h};
+    if (SDL_IntersectRect(&kPictureRect, &window_pixels, &shown) == SDL_TRUE) {
       auto* first_pixel = static_cast<unsigned char*>(surface->pixels) +
-                          static_cast<std::ptrdiff_t>(kPictureRect.y) * surface->pitch +
-                          static_cast<std::ptrdiff_t>(kPictureRect.x) * layout_.bytes_per_pixel;
-      decoder_.to_pixels(picture, width, height, layout_, first_pixel, surface->pitch);
+                          static_cast<std::ptrdiff_t>(shown.y) * surface->pitch +
+                          static_cast<std::ptrdiff_t>(shown.x) * layout_.bytes_per_pixel;
+      decoder_.to_pixels(picture, shown.w, shown.h, layout_, first_pixel, surface->pitch);
     }
-    const int updated =
-        fresh_ ? SDL_UpdateWindowSurface(window_) : SDL_UpdateWindowSurfaceRects(window_, &kPictureRect, 1);
+    int updated = 0;
+    if (fresh_) {
+      updated = SDL_UpdateWindowSurface(window_);
+    } else if (shown.w > 0 && shown.h > 0) {
+      updated = SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
+    }
     if (updated != 0) fail_with_sdl_error("cannot show the picture");
     fresh_ = false;
     last_ = &picture;
@@ -167,18 +172,6 @@ class RendererScreen final : public Screen {
   bool drawn_ = false;
 };
 
-// Bits a pixel of the window on its X display; 0 where SDL does not say (other window systems).
-int x11_depth_bits(SDL_Window* window) {
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  XWindowAttributes attributes{};
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11 ||
-      XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
-    return 0;
-  }
-  return attributes.depth;
-}
-
 }  // namespace
 
 std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder) {
@@ -196,8 +189,8 @@ std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& dec
   try {
     return std::make_unique<RendererScreen>(window, decoder);
   } catch (const std::runtime_error&) {
-    // SDL reports no pixel format for 8-bit displays (nor for 30-bit ones), so ask X.
-    const int depth = x11_depth_bits(window);
+    // SDL reports no pixel format for 8-bit displays (nor for 30-bit ones), so ask the desktop.
+    const int depth = desktop::display_depth_bits(window);
     if (depth > 0 && depth <= 8) {
       throw std::runtime_error(
           "the display shows only 256 colours; vexlo-kidney needs a display of 15-bit colour or more");

@@ -32,7 +32,7 @@ using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
 // SDL's video subsystem for the lifetime of the object. Construct it before any other owner.
 class SdlVideo {
  public:
-  // Connects to the display named by DISPLAY (X11) or, without it, WAYLAND_DISPLAY. Throws
+  // Connects to the desktop's display (desktop::prepare_video says which). Throws
   // std::runtime_error naming the display when there is none or it cannot be reached; a video
   // driver that shows nothing (offscreen, dummy) counts as none.
   SdlVideo();

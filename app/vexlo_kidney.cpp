@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "desktop.h"
 #include "input_event.h"
 #include "layout.h"
 #include "pause_work.h"
@@ -47,7 +48,10 @@ VexloKidney::VexloKidney(Pacing pacing) {
 
   window_ = create_window();
   screen_ = open_screen(window_.get(), decoder_);
+  desktop::window_created(window_.get());
   SDL_ShowWindow(window_.get());
+  desktop::window_shown(window_.get());
+  desktop::after_window_work();
   if (pacing == Pacing::kDisplayRefresh) pacer_.emplace(refresh_interval(window_.get()));
   SDL_StartTextInput();
 }
@@ -65,6 +69,8 @@ void VexloKidney::show_slot(int slot) {
   if (slot != displayed_slot_) {
     screen_->draw(pics_.at(static_cast<std::size_t>(slot)));
     displayed_slot_ = slot;
+    desktop::picture_presented();
+    desktop::after_window_work();
   }
   if (pacer_) pacer_->wait_for_next_refresh();
 }
@@ -80,6 +86,7 @@ void VexloKidney::DoEvents(animation::AnimationState& state) {
       input::deliver(input_event, state, *this);
     }
   }
+  desktop::after_window_work();
 }
 
 void VexloKidney::handle_window_event(const SDL_Event& event) {

@@ -33,6 +33,7 @@ std::vector<std::string> wrap(std::string_view message) {
 
 struct Dialog {
   Display* display;
+  Window root;
   Window window;
   XFontStruct* font;
   GC gc;
@@ -77,7 +78,7 @@ void run(Dialog& d) {
         Window focus = None;
         int revert = 0;
         XGetInputFocus(d.display, &focus, &revert);
-        if (focus == None || focus == PointerRoot || focus == DefaultRootWindow(d.display)) {
+        if (focus == None || focus == PointerRoot || focus == d.root) {
           XSetInputFocus(d.display, d.window, RevertToParent, CurrentTime);
         }
         break;
@@ -121,7 +122,7 @@ void show_error_dialog(std::string_view message) noexcept {
       XCloseDisplay(display);
       return;
     }
-    Dialog d{display, None, font, nullptr, wrap(message), {}, font->ascent + font->descent + 2};
+    Dialog d{display, None, None, font, nullptr, wrap(message), {}, font->ascent + font->descent + 2};
     int text_width = 0;
     for (const std::string& line : d.lines) {
       text_width = std::max(text_width, XTextWidth(font, line.c_str(), static_cast<int>(line.size())));
@@ -135,10 +136,14 @@ void show_error_dialog(std::string_view message) noexcept {
                 static_cast<short>(height - kPaddingPx - button_height),
                 static_cast<unsigned short>(button_width), static_cast<unsigned short>(button_height)};
 
-    const int screen = DefaultScreen(display);
+    // A display name may name a screen the server does not have ("-1"): the dialog then goes on
+    // the first screen rather than nowhere.
+    const int named_screen = DefaultScreen(display);
+    const int screen = named_screen >= 0 && named_screen < ScreenCount(display) ? named_screen : 0;
     const int x = std::max(0, (DisplayWidth(display, screen) - width) / 2);
     const int y = std::max(0, (DisplayHeight(display, screen) - height) / 3);
-    d.window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
+    d.root = RootWindow(display, screen);
+    d.window = XCreateSimpleWindow(display, d.root, x, y, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height), 1, BlackPixel(display, screen),
                                    WhitePixel(display, screen));
     XStoreName(display, d.window, kTitle);

@@ -1,0 +1,45 @@
+// What the program needs of the desktop it runs on beyond what SDL gives, at the few moments it
+// needs it. One implementation per system (app/linux, app/windows, app/web), chosen when the
+// project is configured; the rest of the program never asks which system it runs on.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <string_view>
+
+namespace app::desktop {
+
+// First thing in main: process-wide settings, such as how the system's end signals end the
+// program. Never throws.
+void prepare_process() noexcept;
+
+// Just before SDL's video starts: SDL hints and the process environment this system needs.
+// Returns the name of the display the window will open on, for messages ("" where the system
+// has just one). Throws std::runtime_error when there is no display to open.
+[[nodiscard]] std::string prepare_video();
+
+// The window exists and its drawing is set up, but it is not shown yet: what the window system
+// must know before it first shows the window.
+void window_created(SDL_Window* window);
+
+// The window is on screen: the desktop's launch feedback can end.
+void window_shown(SDL_Window* window);
+
+// A picture was handed to the window system: whatever it takes for it to reach the screen now.
+void picture_presented();
+
+// After each event pump and each present: throws std::runtime_error, in the user's terms, for
+// a failure the window system reported meanwhile (such as the window taken away by another
+// program). Where the program shares its thread with a host (a browser), hands it control.
+void after_window_work();
+
+// Bits a pixel of the display the window is on, where SDL cannot tell; 0 when unknown.
+[[nodiscard]] int display_depth_bits(SDL_Window* window);
+
+// Tells the user of the failure that ends the program, beyond the line on stderr that main
+// writes: in a dialog, or wherever this system shows such things; waits until the user has
+// seen it. Never throws.
+void report_failure(std::string_view message) noexcept;
+
+}  // namespace app::desktop

@@ -1,0 +1,113 @@
+// The desktop on Linux: X11 (with extras that SDL does not do) or, without DISPLAY, Wayland.
+#include <SDL_syswm.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "desktop.h"
+#include "error_dialog.h"
+#include "x_display_name.h"
+#include "x_errors.h"
+
+namespace app::desktop {
+namespace {
+
+// SIGINT and SIGTERM end the program at once, as quitting does, in every state: also while it
+// waits on an X server that does not answer, where no event loop runs to notice a flag. Nothing
+// needs tearing down: the server frees the window when the connection closes.
+void end_at_once(int /*signal*/) { _exit(0); }
+
+// The X11 window behind an SDL window, if it has one.
+std::optional<SDL_SysWMinfo> x11_info(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return info;
+}
+
+// Without a session bus, libdbus "autolaunches" one through dbus-launch (where dbus-x11 is
+// installed): a daemon pair that outlives the program, and that hangs start-up on an X server
+// that does not answer. SDL only uses the bus for extras (input methods, screen saver), so where
+// there is none to join, it is told there is none instead.
+void keep_dbus_from_autolaunching() {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) return;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    struct stat bus {};
+    // libdbus finds the user's bus here by itself.
+    if (stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 && S_ISSOCK(bus.st_mode)) return;
+  }
+  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+}
+
+}  // namespace
+
+void prepare_process() noexcept {
+  struct sigaction action {};
+  action.sa_handler = end_at_once;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  // A write to a server that has gone away must fail, so that Xlib reports the lost connection,
+  // rather than end the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::string prepare_video() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  // Without either variable there is no desktop to show a window on; saying so beats the
+  // back ends' own complaints about missing sockets and runtime folders.
+  if (display == nullptr && wayland == nullptr) {
+    throw std::runtime_error("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+  }
+  if (display != nullptr) {
+    const int screen = x11::screen_of(display);
+    if (screen < 0) {
+      throw std::runtime_error(std::string("cannot open the display '") + display +
+                               "': what follows the dot is not a screen number");
+    }
+    // With DISPLAY set, X11 is the only driver worth trying: when its server does not answer,
+    // probing Wayland as well would only add libwayland's own complaints to ours. The user's
+    // SDL_VIDEODRIVER still wins over this, as over every hint here.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // SDL lists the monitors of every X screen and puts the window on the first one listed, which
+    // is on screen 0 unless another screen has the primary monitor. Without XRandR it lists the
+    // named screen alone.
+    if (screen > 0) SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+    x11::install_error_handlers();
+  }
+  // SDL opens Xlib's input method in the user's locale, and in a UTF-8 locale Xlib then parses
+  // thousands of compose sequences: about a sixth of the whole start-up. The keys this program
+  // reads are all ASCII, which every locale types alike, and no text of ours depends on the
+  // locale, so the process runs in the C locale.
+  setenv("LC_ALL", "C", 1);
+  keep_dbus_from_autolaunching();
+  return display != nullptr ? display : wayland;
+}
+
+void window_created(SDL_Window* window) {
+  if (const auto info = x11_info(window)) x11::watch_window(info->info.x11.window);
+}
+
+void window_shown(SDL_Window* /*window*/) {}
+
+void picture_presented() {}
+
+void after_window_work() { x11::throw_if_error(); }
+
+int display_depth_bits(SDL_Window* window) {
+  XWindowAttributes attributes{};
+  const auto info = x11_info(window);
+  if (!info || XGetWindowAttributes(info->info.x11.display, info->info.x11.window, &attributes) == 0)
+    return 0;
+  return attributes.depth;
+}
+
+void report_failure(std::string_view message) noexcept { show_error_dialog(message); }
+
+}  // namespace app::desktop
