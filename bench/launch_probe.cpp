@@ -92,18 +92,6 @@ SlideRows slide_rows(const xharness::SlideMatcher& matcher) {
   return result;
 }
 
-double cpu_seconds(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), {});
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string skip;
-  for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
-  double utime = 0;
-  double stime = 0;
-  fields >> utime >> stime;
-  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 struct Summary {
   double median;
   double low;
@@ -146,10 +134,11 @@ struct Pace {
 
 Pace measure_pace(xharness::XClient& client, Window window, const xharness::SlideMatcher& matcher,
                   pid_t pid) {
-  const double cpu_before = cpu_seconds(pid);
+  xharness::ScreenWatch watch(client, window, matcher);
+  const double cpu_before = xharness::cpu_seconds(pid);
   const auto start = Clock::now();
-  const double fps = xharness::forward_frames_per_second(client, window, matcher, 3s);
-  return {100.0 * (cpu_seconds(pid) - cpu_before) / (ms_since(start) / 1000.0), fps};
+  const double fps = xharness::presents_per_second(watch, 3s);
+  return {100.0 * (xharness::cpu_seconds(pid) - cpu_before) / (ms_since(start) / 1000.0), fps};
 }
 
 Launch launch(const Program& program, xharness::XClient& client, const std::string& display_name,

@@ -1,27 +1,31 @@
 #include "measure.h"
 
-#include <fstream>
+#include <unistd.h>
 
-#include "layout.h"
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 namespace xharness {
 
-double forward_frames_per_second(XClient& client, Window window, const SlideMatcher& matcher,
-                                 std::chrono::milliseconds duration) {
-  int last = -1;
-  int frames = 0;
+double presents_per_second(ScreenWatch& watch, std::chrono::milliseconds duration) {
+  watch.look();  // the count starts now
   const auto start = std::chrono::steady_clock::now();
-  wait_until(
-      [&] {
-        const int now = matcher.identify(client.capture(window));
-        if (now >= 0) {
-          if (last >= 0) frames += (now - last + layout::kSlideCount) % layout::kSlideCount;
-          last = now;
-        }
-        return false;
-      },
-      duration);
-  return frames / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::this_thread::sleep_for(duration);
+  const int presents = watch.look().presents;
+  return presents / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double cpu_seconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), {});
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string skip;
+  for (int i = 0; i < 11; ++i) fields >> skip;  // state .. cmajflt
+  double utime = 0;
+  double stime = 0;
+  fields >> utime >> stime;
+  return (utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 long proc_status_kib(pid_t pid, const std::string& field) {

@@ -7,17 +7,16 @@
 #include <chrono>
 #include <string>
 
-#include "slide_matcher.h"
-#include "wait.h"
-#include "x_client.h"
+#include "screen_watch.h"
 
 namespace xharness {
 
-// Frames advanced per second while the loop runs forward, from the slides identified on
-// screen over `duration`. Exact while less than a whole loop passes between two looks at the
-// screen (a few milliseconds each), so only for paces up to a few hundred frames a second.
-double forward_frames_per_second(XClient& client, Window window, const SlideMatcher& matcher,
-                                 std::chrono::milliseconds duration);
+// Pictures the viewer presents per second, counted by the X server over `duration`: its frame
+// rate while the loop runs, however busy the machine and however fast the pace.
+double presents_per_second(ScreenWatch& watch, std::chrono::milliseconds duration);
+
+// CPU time the process has used so far, user and system, in seconds.
+double cpu_seconds(pid_t pid);
 
 // A field of /proc/PID/status given in kB, such as "VmRSS" or "VmHWM"; -1 if it is absent.
 long proc_status_kib(pid_t pid, const std::string& field);

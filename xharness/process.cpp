@@ -75,6 +75,39 @@ void redirect_to_null(int fd) {
   close(null);
 }
 
+Output output_of(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 std::chrono::milliseconds timeout) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t pid = spawn(argv, env, [&] {
+    dup2(fds[1], STDOUT_FILENO);
+    redirect_to_null(STDIN_FILENO);
+    redirect_to_null(STDERR_FILENO);
+    close(fds[0]);
+    close(fds[1]);
+  });
+  close(fds[1]);
+  fcntl(fds[0], F_SETFL, O_NONBLOCK);
+  Output output{"", -1};
+  const bool ended = wait_until(
+      [&] {
+        drain(fds[0], output.text);
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) != pid) return false;
+        drain(fds[0], output.text);
+        output.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+      },
+      timeout);
+  close(fds[0]);
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    throw std::runtime_error(argv[0] + " did not end within its time");
+  }
+  return output;
+}
+
 ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name,
                              const ViewerOptions& options) {
   int fds[2];

@@ -27,6 +27,15 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // Points `fd` at /dev/null (in a child, before exec).
 void redirect_to_null(int fd);
 
+// What a short-lived program writes to stdout (its stderr goes nowhere), and its exit status (128 + the
+// signal number when a signal ended it). Waits up to `timeout`, then kills it and throws std::runtime_error.
+struct Output {
+  std::string text;
+  int status;
+};
+Output output_of(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
 // How to start a viewer beyond its display: variables to take out of its environment, or to set
 // (NAME=value), a limit on its address space (RLIMIT_AS, bytes; 0 for none), and arguments.
 struct ViewerOptions {

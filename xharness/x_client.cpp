@@ -202,6 +202,11 @@ void XClient::destroy(Window window) {
   XSync(display_, False);
 }
 
+void XClient::resize(Window window, int width, int height) {
+  XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
 void XClient::close_by_window_manager(Window window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -24,8 +24,8 @@ class XClient {
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
 
-  // Windows of the top level or in a window manager's frames whose _NET_WM_PID is `pid`,
-  // mapped or not.
+  // Windows of the top level (of the display name's screen) or in a window manager's frames
+  // whose _NET_WM_PID is `pid`, mapped or not.
   std::vector<Window> windows_of(pid_t pid);
   // Waits for exactly one mapped window of `pid`; None on timeout.
   Window wait_for_window(pid_t pid, std::chrono::milliseconds timeout);
@@ -52,8 +52,9 @@ class XClient {
   void move_pointer(Window window, int client_x, int client_y);
   void click(int button = 1);
   void double_click(int button = 1);
-  void close_by_window_manager(Window window);  // WM_DELETE_WINDOW, as a window manager sends it
-  void destroy(Window window);                  // as another client may do, uninvited
+  void close_by_window_manager(Window window);        // WM_DELETE_WINDOW, as a window manager sends it
+  void destroy(Window window);                        // as another client may do, uninvited
+  void resize(Window window, int width, int height);  // likewise
 
   Display* display() { return display_; }
 

@@ -14,13 +14,16 @@
 
 namespace xharness {
 
-XvfbServer::XvfbServer(const std::string& screen) {
+XvfbServer::XvfbServer(const std::vector<std::string>& screens) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
   // -noreset: without a window manager holding a connection, the server would otherwise reset
   // whenever the last client leaves, between one viewer and the next.
-  const std::vector<std::string> argv = {
-      "Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-noreset", "-nolisten", "tcp"};
+  std::vector<std::string> argv = {"Xvfb",     "-displayfd", std::to_string(fds[1]),
+                                   "-noreset", "-nolisten",  "tcp"};
+  for (std::size_t screen = 0; screen < screens.size(); ++screen) {
+    argv.insert(argv.end(), {"-screen", std::to_string(screen), screens[screen]});
+  }
   pid_ = spawn(argv, environment_for(""), [&] {
     close(fds[0]);
     redirect_to_null(STDOUT_FILENO);

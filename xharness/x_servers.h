@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace xharness {
 
@@ -12,8 +13,9 @@ namespace xharness {
 // of the object. Throws std::runtime_error if it does not start.
 class XvfbServer {
  public:
-  // screen: Xvfb's WIDTHxHEIGHTxDEPTH for screen 0.
-  explicit XvfbServer(const std::string& screen = "1280x1024x24");
+  // screens: Xvfb's WIDTHxHEIGHTxDEPTH for each screen, from screen 0 on.
+  explicit XvfbServer(const std::vector<std::string>& screens = {"1280x1024x24"});
+  explicit XvfbServer(const std::string& screen) : XvfbServer(std::vector<std::string>{screen}) {}
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -11,19 +11,16 @@ namespace {
 
 class ViewerInputTest : public ViewerTest {
  protected:
-  // Starts the viewer, gives its window the keyboard, and stops the running loop with "/".
+  // Starts the viewer, gives its window the keyboard, and stops the running loop with "/",
+  // which from the start run steps one frame back. Returns the slot it stands on, or -1.
   int start_and_stop() {
     start_viewer();
     if (HasFatalFailure()) return -1;
     client_->focus(window_);
     // Input during binding is overwritten when the cycle starts; the first change of slide
     // shows the cycle is running.
-    const int first = wait_for_any_slot();
-    if (first < 0 || wait_for_change_from(first) < 0) return -1;
-    // The pointer stays put, so the loop keeps the slow start pace that the screen sampling
-    // can follow frame by frame.
-    client_->key("slash");
-    return wait_until_standing();
+    if (wait_for_any_slot() < 0 || !wait_for_change()) return -1;
+    return key_and_stand("slash", false, StepPattern({{+1, true}, {-1, false}}, layout::kSlideCount));
   }
 };
 
@@ -38,82 +35,64 @@ TEST_F(ViewerInputTest, StepKeysMoveOneFrameFromStanding) {
     Key key;
     int frames;
   };
-  int slot = start_and_stop();
-  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+  ASSERT_GE(start_and_stop(), 0) << "\"/\" did not stop the loop";
   for (const Step step : {Step{{"KP_Multiply", false}, 1}, Step{{"space", false}, 1},
                           Step{{"period", false}, 1}, Step{{"slash", false}, -1}, Step{{"8", true}, 1}}) {
-    SCOPED_TRACE(step.key.keysym);
-    EXPECT_EQ(key_and_wait_for_change(slot, step.key.keysym, step.key.shift), plus(slot, step.frames));
-    slot = wait_until_standing();
-    ASSERT_GE(slot, 0);
+    ASSERT_GE(key_and_stand(step.key.keysym, step.key.shift, one_present_of(step.frames)), 0);
   }
 }
 
 // Run requests move two frames in the cycle that takes them, then one per cycle; "/" stops a
 // requested run where it stands.
 TEST_F(ViewerInputTest, RunKeysMoveTwoFramesThenOneACycle) {
-  int slot = start_and_stop();
-  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+  ASSERT_GE(start_and_stop(), 0) << "\"/\" did not stop the loop";
   for (const Key run : {Key{"KP_Add", false}, Key{"equal", true}, Key{"comma", false}}) {
     SCOPED_TRACE(run.keysym);
-    const int first = key_and_wait_for_change(slot, run.keysym, run.shift);
-    EXPECT_EQ(first, plus(slot, 2));
-    const std::vector<int> seen = next_changes(first, 3);
-    ASSERT_EQ(seen.size(), 3U);
-    EXPECT_EQ(seen, (std::vector<int>{plus(first, 1), plus(first, 2), plus(first, 3)}));
-    client_->key("slash");
-    slot = wait_until_standing();
-    ASSERT_GE(slot, 0);
+    client_->key(run.keysym, run.shift);
+    EXPECT_TRUE(follow(StepPattern({{+2, false}, {+1, true}}, layout::kSlideCount), 4));
+    // The stop itself moves nothing; the presents before it are the run's.
+    ASSERT_GE(key_and_stand("slash", false, running(+1), false), 0);
   }
 }
 
 // "-" while running forward: back two from whichever slide the cycle was on, then one a cycle.
 TEST_F(ViewerInputTest, MinusWhileRunningForwardRunsBackward) {
-  const int slot = start_and_stop();
-  ASSERT_GE(slot, 0) << "\"/\" did not stop the loop";
+  ASSERT_GE(start_and_stop(), 0) << "\"/\" did not stop the loop";
   client_->key("KP_Add");
-  const int running = wait_for_change_from(slot);
-  ASSERT_GE(running, 0);
+  ASSERT_TRUE(wait_for_change());
   client_->key("minus");
-  const std::vector<int> seen = next_changes(running, 6);
-  ASSERT_EQ(seen.size(), 6U);
-  // The first change or two may still be forward, taken before the key; once backward, each
-  // step is one frame back.
-  std::size_t first_back = 0;
-  while (first_back + 1 < seen.size() && seen[first_back + 1] != plus(seen[first_back], -1)) ++first_back;
-  ASSERT_LT(first_back, 3U) << "never ran backward";
-  for (std::size_t i = first_back; i + 1 < seen.size(); ++i) EXPECT_EQ(seen[i + 1], plus(seen[i], -1));
+  EXPECT_TRUE(follow(StepPattern({{+1, true}, {-2, false}, {-1, true}}, layout::kSlideCount), 3, true));
+  EXPECT_TRUE(follow(running(-1), 3));
 }
 
 TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
-  int slot = start_and_stop();
-  ASSERT_GE(slot, 0);
-  client_->click();                          // mouse-step mode on; the animation still stands
-  client_->move_pointer(window_, 500, 400);  // down: one frame forward
-  int next = wait_for_change_from(slot);
-  EXPECT_EQ(next, plus(slot, 1));
-  slot = wait_until_standing();
-  client_->move_pointer(window_, 500, 350);  // up: one frame back
-  next = wait_for_change_from(slot);
-  EXPECT_EQ(next, plus(slot, -1));
-  slot = wait_until_standing();
-  client_->move_pointer(window_, 650, 350);  // sideways counts as down
-  next = wait_for_change_from(slot);
-  EXPECT_EQ(next, plus(slot, 1));
-  slot = wait_until_standing();
+  ASSERT_GE(start_and_stop(), 0);
+  client_->click();  // mouse-step mode on; the animation still stands
+  struct Move {
+    const char* name;
+    int x_px;
+    int y_px;
+    int frames;
+  };
+  for (const Move move :
+       {Move{"down", 500, 400, 1}, Move{"up", 500, 350, -1}, Move{"sideways", 650, 350, 1}}) {
+    SCOPED_TRACE(move.name);
+    client_->move_pointer(window_, move.x_px, move.y_px);
+    ASSERT_GE(stand_following(one_present_of(move.frames), true), 0);
+  }
   client_->click();  // off again: the stopped state comes back, so it keeps standing
   client_->move_pointer(window_, 650, 300);
-  EXPECT_EQ(wait_until_standing(), slot);
+  EXPECT_GE(stand_following(standing_still(), true), 0);
 }
 
 TEST_F(ViewerInputTest, PointerSpeedsTheLoopUp) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
-  const double start_pace = xharness::forward_frames_per_second(*client_, window_, *matcher_, 3s);
+  const double start_pace = xharness::presents_per_second(*watch_, 3s);
   // Lower right of the picture: the slowest pointer speed, still far above the start pace.
   // (Faster positions would outrun the screen sampling and be miscounted.)
   client_->move_pointer(window_, 1000, 700);
-  const double pointer_pace = xharness::forward_frames_per_second(*client_, window_, *matcher_, 3s);
+  const double pointer_pace = xharness::presents_per_second(*watch_, 3s);
   std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace
             << "\n";
   EXPECT_GT(start_pace, 0.0);

@@ -100,16 +100,6 @@ TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
   }
 }
 
-TEST_F(ViewerTest, WindowDestroyedFromOutsideEndsWithAnError) {
-  start_viewer();
-  ASSERT_GE(wait_for_any_slot(), 0);
-  client_->destroy(window_);
-  const auto status = viewer_->wait_for_exit(kStartTimeout);
-  ASSERT_TRUE(status.has_value()) << "the viewer hangs without its window";
-  EXPECT_NE(*status, 0);
-  EXPECT_FALSE(viewer_->stderr_text().empty());
-}
-
 // Nothing to connect to: one line of ours, not the back ends' complaints.
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
   struct Case {

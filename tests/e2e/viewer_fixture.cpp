@@ -21,67 +21,102 @@ void ViewerTest::TearDown() {
   if (viewer_ && HasFailure()) {
     std::cerr << "viewer stderr:\n" << viewer_->stderr_text() << "\n";
   }
+  watch_.reset();
   client_.reset();
   viewer_.reset();
 }
 
-void ViewerTest::start_viewer() {
+void ViewerTest::start_viewer(const ViewerOptions& options) {
+  watch_.reset();  // it uses the client
   client_ = std::make_unique<XClient>(server_->display_name());
-  viewer_ = std::make_unique<ViewerProcess>(VEXLO_VIEWER_PATH, server_->display_name());
+  viewer_ = std::make_unique<ViewerProcess>(VEXLO_VIEWER_PATH, server_->display_name(), options);
   window_ = client_->wait_for_window(viewer_->pid(), kStartTimeout);
   ASSERT_NE(window_, None) << "no window appeared; viewer stderr: " << viewer_->stderr_text();
+  watch_ = std::make_unique<ScreenWatch>(*client_, window_, *matcher_);
+  last_slot_ = -1;
+  presents_since_last_slot_ = 0;
 }
 
-int ViewerTest::slot_on_screen() { return matcher_->identify(client_->capture(window_)); }
+std::optional<ViewerTest::Change> ViewerTest::look() {
+  const ScreenWatch::Look seen = watch_->look();
+  presents_since_last_slot_ += seen.presents;
+  if (seen.slot < 0 || seen.slot == last_slot_) return std::nullopt;
+  const Change change{seen.slot, last_slot_ < 0 ? 0 : plus(seen.slot, -last_slot_),
+                      presents_since_last_slot_};
+  last_slot_ = seen.slot;
+  presents_since_last_slot_ = 0;
+  return change;
+}
 
 int ViewerTest::wait_for_any_slot() {
-  int slot = -1;
-  wait_until([&] { return (slot = slot_on_screen()) >= 0; }, kStartTimeout);
-  return slot;
-}
-
-int ViewerTest::wait_for_change_from(int current, std::chrono::milliseconds timeout) {
-  int slot = -1;
-  const bool changed = wait_until(
+  wait_until(
       [&] {
-        slot = slot_on_screen();
-        return slot >= 0 && slot != current;
+        look();
+        return last_slot_ >= 0;
       },
-      timeout);
-  return changed ? slot : -1;
+      kStartTimeout);
+  return last_slot_;
 }
 
-int ViewerTest::wait_until_standing(std::chrono::milliseconds quiet) {
-  int slot = -1;
+std::optional<ViewerTest::Change> ViewerTest::wait_for_change(std::chrono::milliseconds timeout) {
+  std::optional<Change> change;
+  wait_until([&] { return (change = look()).has_value(); }, timeout);
+  return change;
+}
+
+::testing::AssertionResult ViewerTest::follow(StepPattern pattern, int presents, bool to_last_phase) {
+  int judged = 0;
+  while (judged < presents || (to_last_phase && !pattern.in_last_phase())) {
+    const std::optional<Change> change = wait_for_change();
+    if (!change) {
+      return ::testing::AssertionFailure() << "the slide stopped changing after " << judged << " presents";
+    }
+    if (!pattern.take(change->advance, change->presents)) {
+      return ::testing::AssertionFailure() << "slot " << change->slot << " came " << change->advance
+                                           << " frames on after " << change->presents << " presents (after "
+                                           << judged << " judged presents), which the pattern cannot give";
+    }
+    judged += change->presents;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+int ViewerTest::stand_following(StepPattern pattern, bool to_last_phase, std::chrono::milliseconds quiet) {
   auto since = std::chrono::steady_clock::now();
+  std::optional<Change> broke_at;
   const bool settled = wait_until(
       [&] {
-        const int now = slot_on_screen();
-        if (now < 0) return false;
-        if (now != slot) {
-          slot = now;
-          since = std::chrono::steady_clock::now();
+        const int presents_before = presents_since_last_slot_;
+        const std::optional<Change> change = look();
+        if (change || presents_since_last_slot_ != presents_before) since = std::chrono::steady_clock::now();
+        if (change && !pattern.take(change->advance, change->presents)) {
+          broke_at = change;
+          return true;
         }
-        return std::chrono::steady_clock::now() - since >= quiet;
+        return last_slot_ >= 0 && std::chrono::steady_clock::now() - since >= quiet;
       },
       kChangeTimeout + quiet);
-  return settled ? slot : -1;
-}
-
-int ViewerTest::key_and_wait_for_change(int standing_slot, const std::string& keysym_name, bool with_shift) {
-  client_->key(keysym_name, with_shift);
-  return wait_for_change_from(standing_slot);
-}
-
-std::vector<int> ViewerTest::next_changes(int current, int count) {
-  std::vector<int> seen;
-  while (static_cast<int>(seen.size()) < count) {
-    const int next = wait_for_change_from(current);
-    if (next < 0) break;
-    seen.push_back(next);
-    current = next;
+  if (broke_at) {
+    ADD_FAILURE() << "slot " << broke_at->slot << " came " << broke_at->advance << " frames on after "
+                  << broke_at->presents << " presents, which the pattern cannot give";
+    return -1;
   }
-  return seen;
+  if (!settled) {
+    ADD_FAILURE() << "the loop did not stand still";
+    return -1;
+  }
+  if (to_last_phase && !pattern.in_last_phase()) {
+    ADD_FAILURE() << "the loop stood on slot " << last_slot_ << " before doing all it should";
+    return -1;
+  }
+  return last_slot_;
+}
+
+int ViewerTest::key_and_stand(const std::string& keysym_name, bool with_shift, StepPattern pattern,
+                              bool to_last_phase) {
+  SCOPED_TRACE(keysym_name + " from slot " + std::to_string(last_slot_));
+  client_->key(keysym_name, with_shift);
+  return stand_following(std::move(pattern), to_last_phase);
 }
 
 }  // namespace e2e

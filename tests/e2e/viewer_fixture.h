@@ -1,14 +1,18 @@
-// A test fixture that runs the built viewer in a private Xvfb and watches its window.
+// A test fixture that runs the built viewer in a private Xvfb and watches its window: the slide
+// on screen and the presents between looks, so that judgements hold on a busy machine.
 #pragma once
 
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
 #include <memory>
-#include <vector>
+#include <optional>
+#include <string>
 
 #include "layout.h"
 #include "process.h"
+#include "screen_watch.h"
 #include "slide_matcher.h"
+#include "step_pattern.h"
 #include "wait.h"
 #include "x_client.h"
 #include "x_servers.h"
@@ -16,7 +20,9 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+using xharness::ScreenWatch;
 using xharness::SlideMatcher;
+using xharness::StepPattern;
 using xharness::ViewerOptions;
 using xharness::ViewerProcess;
 using xharness::wait_until;
@@ -32,36 +38,59 @@ inline constexpr auto kChangeTimeout = 20s;
   return ((slot + frames) % layout::kSlideCount + layout::kSlideCount) % layout::kSlideCount;
 }
 
+// Patterns of presents, for StepPattern.
+inline StepPattern one_present_of(int step) { return StepPattern({{step, false}}, layout::kSlideCount); }
+inline StepPattern running(int step) { return StepPattern({{step, true}}, layout::kSlideCount); }
+inline StepPattern standing_still() { return {{}, layout::kSlideCount}; }
+
 class ViewerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   static void TearDownTestSuite();
   void TearDown() override;
 
-  // Starts the viewer and waits for its window; fails the test if none appears.
-  void start_viewer();
+  // Starts the viewer, waits for its window and starts watching it; fails the test if no window
+  // appears.
+  void start_viewer(const ViewerOptions& options = {});
 
-  // Slot on screen now, or -1 when the picture area matches no slide.
-  int slot_on_screen();
+  // A change of slide seen on screen: the new slot, how far it is from the slide seen before it
+  // (modulo the loop) and how many pictures the viewer presented since that slide appeared.
+  struct Change {
+    int slot;
+    int advance;
+    int presents;
+  };
+
   // Waits for some slide on screen and returns its slot; -1 on timeout.
   int wait_for_any_slot();
-  // Waits until the slot on screen differs from `current` (a slide, not a torn capture);
-  // returns the new slot, or -1 on timeout.
-  int wait_for_change_from(int current, std::chrono::milliseconds timeout = kChangeTimeout);
-  // The next `count` slides to appear after `current`, in order; fewer if the loop stops.
-  std::vector<int> next_changes(int current, int count);
-  // Waits until one slot has stayed on screen for `quiet` (longer than any frame at the start
-  // pace), so the loop stands; returns that slot, or -1 if it never settles.
-  int wait_until_standing(std::chrono::milliseconds quiet = 1500ms);
-  // Presses a key and waits for the standing picture to change; returns the new slot (-1 if
-  // it did not change). Only for a standing loop, where the effect of a key is exact.
-  int key_and_wait_for_change(int standing_slot, const std::string& keysym_name, bool with_shift = false);
+  // Waits until another slide than the last one seen is on screen; nullopt on timeout.
+  std::optional<Change> wait_for_change(std::chrono::milliseconds timeout = kChangeTimeout);
+  // Holds the changes seen from now on against `pattern` until `presents` presents are judged
+  // and, if `to_last_phase`, the pattern's last phase is surely reached.
+  ::testing::AssertionResult follow(StepPattern pattern, int presents, bool to_last_phase = false);
+  // Holds every change against `pattern` until no picture has been presented for `quiet` (more
+  // than any frame takes at the start pace, even on a busy machine), so the loop stands; with
+  // `to_last_phase`, the pattern must have been gone through by then. Returns the slot it
+  // stands on, or -1 after a failure (recorded in the test).
+  int stand_following(StepPattern pattern, bool to_last_phase, std::chrono::milliseconds quiet = 2s);
+  // Presses a key (in a standing or running loop) and holds what follows against `pattern` until
+  // the loop stands, as stand_following does.
+  int key_and_stand(const std::string& keysym_name, bool with_shift, StepPattern pattern,
+                    bool to_last_phase = true);
 
   static XvfbServer* server_;
   static SlideMatcher* matcher_;
   std::unique_ptr<ViewerProcess> viewer_;
   std::unique_ptr<XClient> client_;
+  std::unique_ptr<ScreenWatch> watch_;
   Window window_ = None;
+
+ private:
+  // One look; a change when it shows another slide than the last one seen.
+  std::optional<Change> look();
+
+  int last_slot_ = -1;
+  int presents_since_last_slot_ = 0;
 };
 
 }  // namespace e2e

@@ -37,18 +37,11 @@ TEST_F(ViewerTest, DrawsTheSunkenBorderAroundThePicture) {
   EXPECT_LT(brightness(at(500, 0)), brightness(at(kRight, 300))) << "top edge not darker than right";
 }
 
+// Each present moves the loop one slide on, however many presents go by between two looks.
 TEST_F(ViewerTest, LoopsForwardThroughConsecutiveSlides) {
   start_viewer();
-  const int slot = wait_for_any_slot();
-  ASSERT_GE(slot, 0);
-  // Each new slide follows the one seen just before it.
-  const std::vector<int> seen = next_changes(slot, 8);
-  ASSERT_EQ(seen.size(), 8U) << "the loop stopped";
-  int previous = slot;
-  for (const int next : seen) {
-    EXPECT_EQ(next, plus(previous, 1)) << "after slot " << previous;
-    previous = next;
-  }
+  ASSERT_GE(wait_for_any_slot(), 0);
+  EXPECT_TRUE(follow(running(+1), 2 * layout::kSlideCount));
 }
 
 TEST_F(ViewerTest, ClosingTheWindowEndsWithStatusZero) {
