@@ -41,6 +41,9 @@ TEST_F(ViewerTest, DrawsTheSunkenBorderAroundThePicture) {
 TEST_F(ViewerTest, LoopsForwardThroughConsecutiveSlides) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
+  // While the slides are bound, the window's first expose may present slide 1 once more; from
+  // the loop's first step on, nothing but the loop presents.
+  ASSERT_TRUE(wait_for_change());
   EXPECT_TRUE(follow(running(+1), 2 * layout::kSlideCount));
 }
 
