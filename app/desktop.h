@@ -19,8 +19,13 @@ void prepare_process() noexcept;
 // has just one). Throws std::runtime_error when there is no display to open.
 [[nodiscard]] std::string prepare_video();
 
+// The whole number of pixels the desktop wants for each of the window's designed pixels, across
+// and down (2 on a desktop set to twice the usual density); 1 when it asks for none. `window`
+// exists but is not shown yet.
+[[nodiscard]] int window_scale(SDL_Window* window);
+
 // The window exists and its drawing is set up, but it is not shown yet: what the window system
-// must know before it first shows the window.
+// must know before it first shows the window (such as its icon).
 void window_created(SDL_Window* window);
 
 // The window is on screen: the desktop's launch feedback can end.

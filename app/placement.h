@@ -16,4 +16,15 @@ namespace app {
   return outer_start + frame_before_px;
 }
 
+// The largest scale from 1 to wanted_scale at which the outer window fits the usable area (both
+// in pixels); 1 when none above it does.
+[[nodiscard]] constexpr int fitting_scale(int wanted_scale, int usable_width_px, int usable_height_px,
+                                          int outer_width_px, int outer_height_px) {
+  for (int scale = wanted_scale; scale > 1; --scale) {
+    if (scale * outer_width_px <= usable_width_px && scale * outer_height_px <= usable_height_px)
+      return scale;
+  }
+  return 1;
+}
+
 }  // namespace app

@@ -1,12 +1,13 @@
 #include "screen.h"
 
-#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "desktop.h"
 #include "layout.h"
+#include "pixel_blocks.h"
 #include "sdl_owners.h"
 
 namespace app {
@@ -38,6 +39,11 @@ static_assert(layout::kBorderPx == 2, "the border table draws two lines a side")
 constexpr SDL_Rect kPictureRect{layout::kBorderPx, layout::kBorderPx, layout::kVisibleWidthPx,
                                 layout::kVisibleHeightPx};
 
+// A rectangle of the designed client area in the window's pixels at `scale`.
+constexpr SDL_Rect scaled(const SDL_Rect& rect, int scale) {
+  return {rect.x * scale, rect.y * scale, rect.w * scale, rect.h * scale};
+}
+
 // The byte positions of the colour channels of an SDL pixel format, if it has 8-bit channels.
 std::optional<decode::PixelLayout> layout_of(Uint32 format) {
   int bits = 0;
@@ -63,8 +69,11 @@ std::optional<decode::PixelLayout> layout_of(Uint32 format) {
 // from planes per new slide, and the server copies what changed.
 class SurfaceScreen final : public Screen {
  public:
-  SurfaceScreen(SDL_Window* window, decode::JpegDecoder& decoder, decode::PixelLayout layout)
-      : window_(window), decoder_(decoder), layout_(layout) {}
+  SurfaceScreen(SDL_Window* window, decode::JpegDecoder& decoder, decode::PixelLayout layout, int scale)
+      : window_(window), decoder_(decoder), layout_(layout), scale_(scale) {
+    // Above scale 1 a slide is converted here first, then repeated into blocks in the window.
+    if (scale_ > 1) scratch_.resize(static_cast<std::size_t>(kPictureRect.w) * kPictureRect.h);
+  }
 
   void draw(const decode::YuvPicture& picture) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -72,8 +81,8 @@ class SurfaceScreen final : public Screen {
     if (fresh_) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
       for (const BorderLine& line : kBorder) {
-        SDL_FillRect(surface, &line.rect,
-                     SDL_MapRGB(surface->format, line.color.r, line.color.g, line.color.b));
+        const SDL_Rect rect = scaled(line.rect, scale_);
+        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, line.color.r, line.color.g, line.color.b));
       }
     }
     // A window manager or another program may force any size on the window, down to a pixel:
@@ -81,11 +90,20 @@ class SurfaceScreen final : public Screen {
     // pixels on to the X server, which refuses it and ends the program.
     SDL_Rect shown{};
     const SDL_Rect window_pixels{0, 0, surface->w, surface->h};
-    if (SDL_IntersectRect(&kPictureRect, &window_pixels, &shown) == SDL_TRUE) {
+    const SDL_Rect picture_rect = scaled(kPictureRect, scale_);
+    if (SDL_IntersectRect(&picture_rect, &window_pixels, &shown) == SDL_TRUE) {
       auto* first_pixel = static_cast<unsigned char*>(surface->pixels) +
                           static_cast<std::ptrdiff_t>(shown.y) * surface->pitch +
                           static_cast<std::ptrdiff_t>(shown.x) * layout_.bytes_per_pixel;
-      decoder_.to_pixels(picture, shown.w, shown.h, layout_, first_pixel, surface->pitch);
+      if (scale_ == 1) {
+        decoder_.to_pixels(picture, shown.w, shown.h, layout_, first_pixel, surface->pitch);
+      } else {
+        auto* scratch = reinterpret_cast<unsigned char*>(scratch_.data());
+        decoder_.to_pixels(picture, (shown.w + scale_ - 1) / scale_, (shown.h + scale_ - 1) / scale_, layout_,
+                           scratch, kScratchPitch);
+        repeat_into_blocks(scratch, kScratchPitch, layout_.bytes_per_pixel, scale_, first_pixel,
+                           surface->pitch, shown.w, shown.h);
+      }
     }
     int updated = 0;
     if (fresh_) {
@@ -110,9 +128,14 @@ class SurfaceScreen final : public Screen {
   void invalidate() override { fresh_ = true; }
 
  private:
+  // Room for a 4-byte pixel at each point of the picture, whatever the layout.
+  static constexpr int kScratchPitch = kPictureRect.w * static_cast<int>(sizeof(std::uint32_t));
+
   SDL_Window* window_;
   decode::JpegDecoder& decoder_;
   decode::PixelLayout layout_;
+  int scale_;
+  std::vector<std::uint32_t> scratch_;
   const decode::YuvPicture* last_ = nullptr;
   bool fresh_ = true;  // the window's pixels are new: border and picture must all be drawn
 };
@@ -122,9 +145,14 @@ class SurfaceScreen final : public Screen {
 // texture, and the renderer converts it to the display's format.
 class RendererScreen final : public Screen {
  public:
-  RendererScreen(SDL_Window* window, decode::JpegDecoder& decoder)
+  RendererScreen(SDL_Window* window, decode::JpegDecoder& decoder, int scale)
       : decoder_(decoder), renderer_(SDL_CreateRenderer(window, -1, 0)) {
     if (!renderer_) fail_with_sdl_error("cannot draw in the window");
+    // Everything is drawn in the designed client area's units; the renderer repeats each pixel
+    // over a block (its scaling samples the nearest pixel).
+    if (SDL_RenderSetScale(renderer_.get(), static_cast<float>(scale), static_cast<float>(scale)) != 0) {
+      fail_with_sdl_error("cannot scale the picture");
+    }
     texture_.reset(SDL_CreateTexture(renderer_.get(), kTextureFormat, SDL_TEXTUREACCESS_STREAMING,
                                      kPictureRect.w, kPictureRect.h));
     if (!texture_) fail_with_sdl_error("cannot create the picture's texture");
@@ -174,12 +202,12 @@ class RendererScreen final : public Screen {
 
 }  // namespace
 
-std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder) {
+std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder, int scale) {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
       const std::optional<decode::PixelLayout> layout = layout_of(surface->format->format);
       if (layout && decode::JpegDecoder::writable_layout(*layout)) {
-        return std::make_unique<SurfaceScreen>(window, decoder, *layout);
+        return std::make_unique<SurfaceScreen>(window, decoder, *layout, scale);
       }
     }
     // The software renderer blits into the same window pixels, converting their format; where
@@ -187,7 +215,7 @@ std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& dec
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   }
   try {
-    return std::make_unique<RendererScreen>(window, decoder);
+    return std::make_unique<RendererScreen>(window, decoder, scale);
   } catch (const std::runtime_error&) {
     // SDL reports no pixel format for 8-bit displays (nor for 30-bit ones), so ask the desktop.
     const int depth = desktop::display_depth_bits(window);

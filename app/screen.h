@@ -23,11 +23,13 @@ class Screen {
   virtual void invalidate() = 0;
 };
 
-// The cheapest way to draw in `window` (hidden still, so that SDL may re-create it): its
+// The cheapest way to draw in `window` (hidden still, so that SDL may re-create it) at `scale`
+// (each pixel of the designed client area a scale x scale block of the window's): its
 // shared-memory pixels when TurboJPEG can write their layout and SDL_RENDER_DRIVER is unset;
 // otherwise an SDL renderer with one streaming texture (software first, then what SDL has, such
 // as OpenGL for 30-bit displays). Throws std::runtime_error saying why nothing can draw there.
 // `window` and `decoder` must outlive the screen.
-[[nodiscard]] std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder);
+[[nodiscard]] std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder,
+                                                  int scale);
 
 }  // namespace app

@@ -5,7 +5,7 @@
 
 namespace app {
 
-InputBatch translate(const SDL_Event& event) {
+InputBatch translate(const SDL_Event& event, int scale) {
   InputBatch batch;
   switch (event.type) {
     case SDL_TEXTINPUT:
@@ -16,7 +16,7 @@ InputBatch translate(const SDL_Event& event) {
       if (event.key.keysym.sym == SDLK_ESCAPE) batch.push(input::key_event(input::kEscapeCode));
       break;
     case SDL_MOUSEMOTION:
-      batch.push(input::move_event(event.motion.x, event.motion.y));
+      batch.push(input::move_event(floor_div(event.motion.x, scale), floor_div(event.motion.y, scale)));
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2)

@@ -29,11 +29,16 @@ class InputBatch {
 // - text typed: one key event per ASCII character of it (every key the handlers know is ASCII,
 //   so the bytes of other characters are left out);
 // - the Escape key, which types no text: key event 27;
-// - pointer motion: a move to the pointer's client position;
+// - pointer motion: a move to the pointer's position in the designed client area, which at
+//   `scale` is the window's pixel position divided by it, rounded down (also for positions
+//   left of or above the window, which a held button reports);
 // - left button: its release after a single press is a click, its second press in a row a
 //   double-click (SDL counts clicks by the system's double-click time and distance), so a
 //   double-click comes after the click of its first press.
 // Everything else, window events included, stands for no input event.
-[[nodiscard]] InputBatch translate(const SDL_Event& event);
+[[nodiscard]] InputBatch translate(const SDL_Event& event, int scale);
+
+// floor(a / b) for b > 0, also for negative a (where C++ division rounds towards zero).
+[[nodiscard]] constexpr int floor_div(int a, int b) { return a / b - (a % b < 0 ? 1 : 0); }
 
 }  // namespace app

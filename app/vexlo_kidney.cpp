@@ -14,18 +14,20 @@
 namespace app {
 namespace {
 
-WindowPtr create_window() {
-  SDL_Rect usable{};
-  int x = SDL_WINDOWPOS_CENTERED;
-  int y = SDL_WINDOWPOS_CENTERED;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
-    x = place_client_px(usable.x, usable.w, layout::kOuterWidthPx, layout::kFrameLeftPx);
-    y = place_client_px(usable.y, usable.h, layout::kOuterHeightPx, layout::kFrameTopPx);
-  }
+// Where the client area goes on the display's usable area for a window at `scale`.
+SDL_Point placement(const SDL_Rect& usable, int scale) {
+  return {place_client_px(usable.x, usable.w, scale * layout::kOuterWidthPx, scale * layout::kFrameLeftPx),
+          place_client_px(usable.y, usable.h, scale * layout::kOuterHeightPx, scale * layout::kFrameTopPx)};
+}
+
+WindowPtr create_window(const SDL_Rect* usable) {
+  const SDL_Point at =
+      usable != nullptr ? placement(*usable, 1) : SDL_Point{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
   const std::string caption(kCaption);
-  // Hidden until the screen is chosen: a renderer that needs OpenGL makes SDL re-create it.
-  WindowPtr window(SDL_CreateWindow(caption.c_str(), x, y, layout::kClientWidthPx, layout::kClientHeightPx,
-                                    SDL_WINDOW_HIDDEN));
+  // Hidden until its size and the screen are chosen: a renderer that needs OpenGL makes SDL
+  // re-create it.
+  WindowPtr window(SDL_CreateWindow(caption.c_str(), at.x, at.y, layout::kClientWidthPx,
+                                    layout::kClientHeightPx, SDL_WINDOW_HIDDEN));
   if (!window) fail_with_sdl_error("cannot create the window");
   return window;
 }
@@ -46,8 +48,21 @@ VexloKidney::VexloKidney(Pacing pacing) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 
-  window_ = create_window();
-  screen_ = open_screen(window_.get(), decoder_);
+  SDL_Rect usable{};
+  const bool knows_usable_area = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  window_ = create_window(knows_usable_area ? &usable : nullptr);
+  // A desktop that wants more pixels for each designed one gets them, where the window still
+  // fits the usable area.
+  if (knows_usable_area) {
+    scale_ = fitting_scale(desktop::window_scale(window_.get()), usable.w, usable.h, layout::kOuterWidthPx,
+                           layout::kOuterHeightPx);
+  }
+  if (scale_ > 1) {
+    SDL_SetWindowSize(window_.get(), scale_ * layout::kClientWidthPx, scale_ * layout::kClientHeightPx);
+    const SDL_Point at = placement(usable, scale_);
+    SDL_SetWindowPosition(window_.get(), at.x, at.y);
+  }
+  screen_ = open_screen(window_.get(), decoder_, scale_);
   desktop::window_created(window_.get());
   SDL_ShowWindow(window_.get());
   desktop::window_shown(window_.get());
@@ -81,7 +96,7 @@ void VexloKidney::DoEvents(animation::AnimationState& state) {
   SDL_Event event;
   while (!ended_ && SDL_PollEvent(&event) != 0) {
     handle_window_event(event);
-    for (const input::InputEvent& input_event : translate(event)) {
+    for (const input::InputEvent& input_event : translate(event, scale_)) {
       if (ended_) break;
       input::deliver(input_event, state, *this);
     }

@@ -29,11 +29,15 @@ class VexloKidney final : public animation::Platform {
   // cost of showing a slide).
   enum class Pacing { kDisplayRefresh, kImmediate };
 
-  // Opens the window with its caption and an empty picture area: centred on the usable part of
-  // the display, or with its top-left corner there when it does not fit; not resizable. SDL's
+  // Opens the window with its caption and an empty picture area, at the desktop's scale where it
+  // fits (each designed pixel a block of scale x scale): centred on the usable part of the
+  // display, or with its top-left corner there when it does not fit; not resizable. SDL's
   // video subsystem (an SdlVideo) must be up for the window's whole life. Throws
   // std::runtime_error naming what failed.
   explicit VexloKidney(Pacing pacing = Pacing::kDisplayRefresh);
+
+  // Window pixels per designed pixel, across and down: 1, or the desktop's scale where it fits.
+  [[nodiscard]] int scale() const { return scale_; }
 
   // Binding decodes the slide into its slot's planes (1.5 bytes a pixel), once; binding a
   // bound slot again decodes it again. Showing converts a slot's planes into the window only
@@ -52,6 +56,7 @@ class VexloKidney final : public animation::Platform {
 
   WindowPtr window_;
   decode::JpegDecoder decoder_;
+  int scale_ = 1;  // window pixels per designed pixel, across and down
   std::unique_ptr<Screen> screen_;
   std::optional<FramePacer> pacer_;
   std::array<decode::YuvPicture, animation::kFrameCount> pics_;  // the slot table

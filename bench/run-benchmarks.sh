@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh build test bench
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"
-xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+# A screen large enough for the window at scale 2, which the benchmarks measure too.
+xvfb-run -a -s "-screen 0 2560x1600x24 -noreset" \
   build/bench/bench/vexlo-bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 build/bench/bench/launch-probe build/bench/vexlo-kidney build/bench/bench/reference-viewer slides/slide-01.jpg "${1:-15}"

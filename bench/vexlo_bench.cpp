@@ -3,6 +3,10 @@
 // benchmarks need a display; bench/run-benchmarks.sh provides one.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
 #include "animation_state.h"
 #include "jpeg_decoder.h"
 #include "layout.h"
@@ -40,26 +44,33 @@ void BM_PlanesToPixels(benchmark::State& state) {
 }
 BENCHMARK(BM_PlanesToPixels)->Unit(benchmark::kMillisecond);
 
-// One window for all window benchmarks: opening it is not what is measured.
-struct Window {
-  Window() : window(app::VexloKidney::Pacing::kImmediate) {
-    for (int slot = 0; slot < animation::kFrameCount; ++slot) window.bind_slot(slot);
-  }
+// A window at the desktop's scale `scale` (asked for as a user would, with GDK_SCALE), its
+// slides bound; at a smaller scale where the display is too small for it.
+std::unique_ptr<app::VexloKidney> window_at_scale(int scale) {
+  setenv("GDK_SCALE", std::to_string(scale).c_str(), 1);
+  auto window = std::make_unique<app::VexloKidney>(app::VexloKidney::Pacing::kImmediate);
+  for (int slot = 0; slot < animation::kFrameCount; ++slot) window->bind_slot(slot);
+  return window;
+}
+
+// The windows for all window benchmarks: opening them is not what is measured.
+struct Windows {
   app::SdlVideo video;
-  app::VexloKidney window;
+  std::unique_ptr<app::VexloKidney> at_scale_1 = window_at_scale(1);
+  std::unique_ptr<app::VexloKidney> at_scale_2 = window_at_scale(2);
   animation::AnimationState animation_state;  // what the pumps' handlers would change
 };
 
-Window& shared_window() {
-  static Window window;
-  return window;
+Windows& shared_windows() {
+  static Windows windows;
+  return windows;
 }
 
 // One decode into a slot: the unit that binding is made of. Each iteration takes the next
 // slot, so kFrameCount times the mean is the cost of the slides as they are (their sizes and
 // detail differ), not of one slide that many times.
 void BM_BindOneSlot(benchmark::State& state) {
-  app::VexloKidney& window = shared_window().window;
+  app::VexloKidney& window = *shared_windows().at_scale_1;
   int slot = 0;
   for (auto _ : state) {
     window.bind_slot(slot);
@@ -70,30 +81,38 @@ BENCHMARK(BM_BindOneSlot)->Unit(benchmark::kMillisecond);
 
 // Binding as start-up does it: every slot, with a pump after each but the first.
 void BM_BindAllSlots(benchmark::State& state) {
-  Window& shared = shared_window();
+  Windows& shared = shared_windows();
   for (auto _ : state) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) {
-      shared.window.bind_slot(slot);
-      if (slot > 0) shared.window.DoEvents(shared.animation_state);
+      shared.at_scale_1->bind_slot(slot);
+      if (slot > 0) shared.at_scale_1->DoEvents(shared.animation_state);
     }
   }
 }
 BENCHMARK(BM_BindAllSlots)->Unit(benchmark::kMillisecond);
 
-// A new slot each time, as a running loop shows them: conversion into the window and present.
+// A new slot each time, as a running loop shows them: conversion into the window and present,
+// at scale 1 and, on a desktop of twice the density, at scale 2 (each pixel a 2 x 2 block).
 void BM_ShowNextSlot(benchmark::State& state) {
-  app::VexloKidney& window = shared_window().window;
+  Windows& shared = shared_windows();
+  app::VexloKidney& window = state.range(0) == 1 ? *shared.at_scale_1 : *shared.at_scale_2;
+  if (window.scale() != state.range(0)) state.SkipWithError("the display is too small for this scale");
   int slot = 0;
   for (auto _ : state) {
     slot = (slot + 1) % animation::kFrameCount;
     window.show_slot(slot);
   }
 }
-BENCHMARK(BM_ShowNextSlot)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ShowNextSlot)
+    ->ArgName("scale")
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->MeasureProcessCPUTime();
 
 // The slot already on screen, as a standing loop shows it every cycle.
 void BM_ShowSameSlot(benchmark::State& state) {
-  app::VexloKidney& window = shared_window().window;
+  app::VexloKidney& window = *shared_windows().at_scale_1;
   window.show_slot(0);
   for (auto _ : state) window.show_slot(0);
 }
@@ -101,8 +120,8 @@ BENCHMARK(BM_ShowSameSlot)->Unit(benchmark::kMicrosecond);
 
 // One event pump with nothing pending: what every cycle and every binding step pays.
 void BM_PumpEvents(benchmark::State& state) {
-  Window& shared = shared_window();
-  for (auto _ : state) shared.window.DoEvents(shared.animation_state);
+  Windows& shared = shared_windows();
+  for (auto _ : state) shared.at_scale_1->DoEvents(shared.animation_state);
 }
 BENCHMARK(BM_PumpEvents)->Unit(benchmark::kMicrosecond);
 

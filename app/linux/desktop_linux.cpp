@@ -10,9 +10,12 @@
 #include <string>
 
 #include "desktop.h"
+#include "desktop_scale.h"
 #include "error_dialog.h"
 #include "x_display_name.h"
 #include "x_errors.h"
+#include "x_startup_notification.h"
+#include "x_window_icon.h"
 
 namespace app::desktop {
 namespace {
@@ -90,11 +93,22 @@ std::string prepare_video() {
   return display != nullptr ? display : wayland;
 }
 
-void window_created(SDL_Window* window) {
-  if (const auto info = x11_info(window)) x11::watch_window(info->info.x11.window);
+int window_scale(SDL_Window* window) {
+  const auto info = x11_info(window);
+  return info ? x11::desktop_scale(info->info.x11.display) : 1;
 }
 
-void window_shown(SDL_Window* /*window*/) {}
+void window_created(SDL_Window* window) {
+  const auto info = x11_info(window);
+  if (!info) return;
+  x11::watch_window(info->info.x11.window);
+  x11::set_window_icon(info->info.x11.display, info->info.x11.window);
+  x11::mark_launch(info->info.x11.display, info->info.x11.window);
+}
+
+void window_shown(SDL_Window* window) {
+  if (const auto info = x11_info(window)) x11::complete_launch(info->info.x11.display, info->info.x11.window);
+}
 
 void picture_presented() {}
 

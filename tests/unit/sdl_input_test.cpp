@@ -7,6 +7,9 @@
 #include <ostream>
 #include <vector>
 
+#include "animation_state.h"
+#include "platform.h"
+
 namespace input {
 // How a failing case shows an event.
 void PrintTo(const InputEvent& event, std::ostream* out) {
@@ -89,15 +92,48 @@ TEST(SdlInput, TranslatesEachKindOfEvent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const app::InputBatch batch = app::translate(c.event);
+    const app::InputBatch batch = app::translate(c.event, 1);
     EXPECT_EQ(std::vector<InputEvent>(batch.begin(), batch.end()), c.expected);
+  }
+}
+
+// At scale 2 each designed pixel is a 2 x 2 block of the window's; a pointer anywhere in the
+// block sets the same pause length as the designed pixel at scale 1, left of and above the
+// window too (a true floor, not a division towards zero).
+TEST(SdlInput, PointerAtScaleTwoSetsThePauseOfItsDesignedPixel) {
+  struct NoPlatform final : animation::Platform {
+    void bind_slot(int /*slot*/) override {}
+    void show_slot(int /*slot*/) override {}
+    void DoEvents(animation::AnimationState& /*state*/) override {}
+    void spin_pause_turns(std::uint64_t /*turns*/) override {}
+    void end() override {}
+    [[nodiscard]] bool ended() const override { return false; }
+  } platform;
+  const auto pause_after = [&](int x_px, int y_px, int scale) {
+    animation::AnimationState state;
+    for (const InputEvent& event : app::translate(motion(x_px, y_px), scale))
+      input::deliver(event, state, platform);
+    return state.k;
+  };
+  struct Designed {
+    int x_px;
+    int y_px;
+  };
+  for (const Designed at : {Designed{2, 2}, Designed{500, 300}, Designed{1015, 735}, Designed{1017, 735},
+                            Designed{0, 400}, Designed{-1, -1}, Designed{-3, 600}, Designed{-400, -7}}) {
+    SCOPED_TRACE(std::to_string(at.x_px) + "," + std::to_string(at.y_px));
+    const float designed_pause = pause_after(at.x_px, at.y_px, 1);
+    for (const int dx : {0, 1}) {
+      for (const int dy : {0, 1})
+        EXPECT_EQ(pause_after(2 * at.x_px + dx, 2 * at.y_px + dy, 2), designed_pause);
+    }
   }
 }
 
 // The longest text SDL delivers fits the batch whole.
 TEST(SdlInput, LongestTextFits) {
   const std::string longest(SDL_TEXTINPUTEVENT_TEXT_SIZE - 1, '.');
-  EXPECT_EQ(app::translate(text(longest.c_str())).size(), longest.size());
+  EXPECT_EQ(app::translate(text(longest.c_str()), 1).size(), longest.size());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+#include "desktop_scale.h"
+
+#include <X11/Xresource.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+namespace app::x11 {
+namespace {
+
+constexpr int kDotsPerInchAtScaleOne = 96;
+// Beyond this a number is a typing error, not a scale any screen has.
+constexpr int kLargestScale = 16;
+
+// The whole number `text` holds, if all of it is one.
+std::optional<int> whole_number(std::string_view text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+int desktop_scale(const char* gdk_scale, const char* xft_dpi) {
+  if (gdk_scale != nullptr) {
+    const std::optional<int> scale = whole_number(gdk_scale);
+    if (scale && *scale >= 1 && *scale <= kLargestScale) return *scale;
+  }
+  if (xft_dpi != nullptr) {
+    // Xft.dpi may carry a fraction ("96.0", "144.5"): only its whole part counts.
+    std::string_view dpi(xft_dpi);
+    dpi = dpi.substr(0, dpi.find('.'));
+    const std::optional<int> dots = whole_number(dpi);
+    if (dots && *dots >= kDotsPerInchAtScaleOne)
+      return std::min(*dots / kDotsPerInchAtScaleOne, kLargestScale);
+  }
+  return 1;
+}
+
+int desktop_scale(Display* display) {
+  const char* resources = XResourceManagerString(display);
+  XrmDatabase database = resources != nullptr ? XrmGetStringDatabase(resources) : nullptr;
+  const char* xft_dpi = nullptr;
+  XrmValue value{};
+  char* type = nullptr;
+  if (database != nullptr && XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) == True &&
+      value.addr != nullptr) {
+    xft_dpi = value.addr;
+  }
+  const int scale = desktop_scale(std::getenv("GDK_SCALE"), xft_dpi);
+  if (database != nullptr) XrmDestroyDatabase(database);
+  return scale;
+}
+
+}  // namespace app::x11
