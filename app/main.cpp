@@ -1,11 +1,17 @@
 // vexlo-kidney: shows the kidney-cam slide loop in one window and lets the keyboard and the
 // mouse drive it. Exit status 0 when the user quits (or an end signal ends it), 1 on any
 // failure, which is written to stderr in one line and shown in the desktop's way.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
+#include <span>
+#include <string_view>
 
 #include "animation_state.h"
+#include "command_line.h"
 #include "cycle.h"
 #include "desktop.h"
 #include "sdl_owners.h"
@@ -18,9 +24,22 @@ void report(const char* what) {
   app::desktop::report_failure(what);
 }
 
+// Prints the text --help or --version asked for; status 1, with a line saying why, if it cannot.
+int print(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "vexlo-kidney: cannot write to standard output: %s\n", std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
+  if (const std::optional<std::string_view> text =
+          app::text_asked_for(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0))) {
+    return print(*text);
+  }
   app::desktop::prepare_process();
   try {
     const app::SdlVideo video;
