@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package (lintian must report no error or warning), installs it with apt,
 # checks that its manual page renders without warnings, starts the installed program under
-# Xvfb until its window is up, ends it, and removes the package again.
+# Xvfb until its window is up, ends it, runs the desktop end-to-end tests against it (launch
+# feedback under openbox, icon, --help), and removes the package again.
 # Needs root (or sudo). Usage: scripts/check-deb.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +48,14 @@ echo "check-deb: no window within 30 s" >&2; kill -KILL "$pid"; exit 1
 INNER
 xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash "${TMPDIR:-/tmp}/vexlo-check-deb.sh"
 echo "check-deb: the installed program showed its window and ended with status 0"
+
+# As from a desktop menu: under openbox with DESKTOP_STARTUP_ID set, the launch feedback ends
+# and the window carries its icon; and --help and --version answer.
+cmake --preset release >/dev/null
+cmake --build build/release -j"$(nproc)" --target e2e-tests >/dev/null
+VEXLO_VIEWER=/usr/bin/vexlo-kidney build/release/tests/e2e/e2e-tests \
+  --gtest_filter='LaunchFeedback.*:ViewerTest.CarriesTheApplicationIcon*:CommandLine.*' --gtest_brief=1
+echo "check-deb: the installed program ends a desktop's launch feedback, carries its icon and answers --help"
 
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get remove -y vexlo-kidney >/dev/null
 trap - EXIT

@@ -86,22 +86,50 @@ Window XClient::wait_for_window(pid_t pid, std::chrono::milliseconds timeout) {
   return window;
 }
 
-std::string XClient::caption(Window window) {
-  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
-  const Atom net_wm_name = XInternAtom(display_, "_NET_WM_NAME", False);
+std::string XClient::caption(Window window) { return text_property(window, "_NET_WM_NAME"); }
+
+std::string XClient::text_property(Window window, const std::string& name) {
   Atom type = 0;
   int format = 0;
   unsigned long items = 0;
   unsigned long after = 0;
   unsigned char* data = nullptr;
   std::string text;
-  if (XGetWindowProperty(display_, window, net_wm_name, 0, 1024, False, utf8, &type, &format, &items, &after,
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, name.c_str(), False), 0, 1024, False,
+                         XInternAtom(display_, "UTF8_STRING", False), &type, &format, &items, &after,
                          &data) == Success &&
       data != nullptr) {
     text.assign(reinterpret_cast<char*>(data), items);
     XFree(data);
   }
   return text;
+}
+
+std::vector<unsigned long> XClient::cardinals(Window window, const std::string& name) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  std::vector<unsigned long> values;
+  // Lengths are in 32-bit units; a million is more than any icon set needs.
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, name.c_str(), False), 0, 1L << 20, False,
+                         XA_CARDINAL, &type, &format, &items, &after, &data) == Success &&
+      data != nullptr) {
+    if (format == 32) {
+      const auto* longs = reinterpret_cast<const unsigned long*>(data);
+      values.assign(longs, longs + items);
+    }
+    XFree(data);
+  }
+  return values;
+}
+
+void XClient::set_resources(const std::string& resources) {
+  XChangeProperty(display_, DefaultRootWindow(display_), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(resources.c_str()),
+                  static_cast<int>(resources.size()));
+  XSync(display_, False);
 }
 
 std::pair<int, int> XClient::size(Window window) {

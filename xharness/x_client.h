@@ -31,6 +31,13 @@ class XClient {
   Window wait_for_window(pid_t pid, std::chrono::milliseconds timeout);
 
   std::string caption(Window window);
+  // A UTF8_STRING property of the window, such as _NET_STARTUP_ID; empty when it has none.
+  std::string text_property(Window window, const std::string& name);
+  // A CARDINAL property of the window, such as _NET_WM_ICON; empty when it has none.
+  std::vector<unsigned long> cardinals(Window window, const std::string& name);
+  // Puts `resources` (lines such as "Xft.dpi:\t192") in the screen's resource database
+  // (RESOURCE_MANAGER), which programs read when they connect.
+  void set_resources(const std::string& resources);
   // Client size in pixels.
   std::pair<int, int> size(Window window);
   // Position and size, on the screen, of the top-level window that holds `window`: a window

@@ -121,7 +121,7 @@ TEST_F(ViewerInputTest, ClickGivesTheKeyboardBackWithoutAWindowManager) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   {
-    ViewerProcess second(VEXLO_VIEWER_PATH, server_->display_name());
+    ViewerProcess second(viewer_path(), server_->display_name());
     const Window top = client_->wait_for_window(second.pid(), kStartTimeout);
     ASSERT_NE(top, None) << second.stderr_text();
     client_->focus(top);

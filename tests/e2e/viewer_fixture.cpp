@@ -29,7 +29,7 @@ void ViewerTest::TearDown() {
 void ViewerTest::start_viewer(const ViewerOptions& options) {
   watch_.reset();  // it uses the client
   client_ = std::make_unique<XClient>(server_->display_name());
-  viewer_ = std::make_unique<ViewerProcess>(VEXLO_VIEWER_PATH, server_->display_name(), options);
+  viewer_ = std::make_unique<ViewerProcess>(viewer_path(), server_->display_name(), options);
   window_ = client_->wait_for_window(viewer_->pid(), kStartTimeout);
   ASSERT_NE(window_, None) << "no window appeared; viewer stderr: " << viewer_->stderr_text();
   watch_ = std::make_unique<ScreenWatch>(*client_, window_, *matcher_);

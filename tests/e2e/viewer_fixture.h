@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,13 @@ using xharness::ViewerProcess;
 using xharness::wait_until;
 using xharness::XClient;
 using xharness::XvfbServer;
+
+// The viewer under test: the one this build made, or the one VEXLO_VIEWER names (such as an
+// installed package's).
+inline std::string viewer_path() {
+  const char* named = std::getenv("VEXLO_VIEWER");
+  return named != nullptr && named[0] != '\0' ? named : VEXLO_VIEWER_PATH;
+}
 
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;

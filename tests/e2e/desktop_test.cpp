@@ -1,0 +1,201 @@
+// The viewer as a citizen of the Linux desktop: launch feedback, window icon, the desktop's
+// scale, and what --help and --version print.
+#include <gtest/gtest.h>  // before X11, whose None macro clashes with it
+#include <png.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "startup_listener.h"
+#include "viewer_fixture.h"
+
+namespace e2e {
+namespace {
+
+using xharness::StartupListener;
+
+// A launch id as menus make them, with a space and a quote that the message must carry intact.
+const std::string kLaunchId = R"(vexlo-test-1234 "menu" \launch_TIME42)";
+
+// Under a window manager, as from a desktop menu: the window carries the launch's id before it
+// is mapped, and once it is up the launcher receives the message that ends the feedback.
+TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
+  XvfbServer server;
+  const xharness::WindowManager window_manager(server.display_name());
+  StartupListener listener(server.display_name());
+  XClient client(server.display_name());
+  ViewerProcess viewer(viewer_path(), server.display_name(),
+                       {.set_variables = {"DESKTOP_STARTUP_ID=" + kLaunchId}});
+  const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
+  ASSERT_NE(window, None) << viewer.stderr_text();
+  EXPECT_EQ(client.text_property(window, "_NET_STARTUP_ID"), kLaunchId);
+  EXPECT_FALSE(client.cardinals(window, "_NET_WM_ICON").empty()) << "no window icon";
+  const std::vector<std::string> messages = listener.messages(1, kStartTimeout);
+  ASSERT_EQ(messages.size(), 1U);
+  EXPECT_EQ(messages[0].rfind("remove: ", 0), 0U) << messages[0];
+  EXPECT_EQ(StartupListener::value_of(messages[0], "ID"), kLaunchId) << messages[0];
+  client.close_by_window_manager(window);
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+}
+
+// Started from a terminal: no message at all, by the time the loop runs.
+TEST_F(ViewerTest, SendsNoLaunchMessageWithoutALaunch) {
+  StartupListener listener(server_->display_name());
+  start_viewer({.unset_variables = {"DESKTOP_STARTUP_ID"}});
+  ASSERT_GE(wait_for_any_slot(), 0);
+  ASSERT_TRUE(wait_for_change()) << "the loop never ran";
+  EXPECT_TRUE(client_->text_property(window_, "_NET_STARTUP_ID").empty());
+  EXPECT_TRUE(listener.messages(0, 0ms).empty());
+}
+
+// The RGBA pixels of a PNG file, row by row; empty if it cannot be read.
+std::vector<std::uint32_t> png_pixels(const std::string& path, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_BGRA;  // as a little-endian 0xAARRGGBB
+  std::vector<std::uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0) return {};
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  return pixels;
+}
+
+// _NET_WM_ICON holds the 32- and 64-pixel icons, pixel for pixel those the desktop installs.
+TEST_F(ViewerTest, CarriesTheApplicationIconAt32And64Pixels) {
+  start_viewer();
+  std::vector<unsigned long> property;
+  ASSERT_TRUE(wait_until([&] { return !(property = client_->cardinals(window_, "_NET_WM_ICON")).empty(); },
+                         kStartTimeout));
+  std::vector<int> sizes;
+  for (std::size_t at = 0; at + 2 <= property.size();) {
+    const auto width = static_cast<int>(property[at]);
+    const auto height = static_cast<int>(property[at + 1]);
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    ASSERT_EQ(width, height);
+    ASSERT_LE(at + 2 + static_cast<std::size_t>(width * height), property.size());
+    int png_width = 0;
+    int png_height = 0;
+    const std::vector<std::uint32_t> artwork =
+        png_pixels(std::string(VEXLO_ICONS_DIR) + "/" + std::to_string(width) + "x" + std::to_string(height) +
+                       "/apps/vexlo-kidney.png",
+                   png_width, png_height);
+    ASSERT_EQ(png_width, width) << "no installed icon of this size";
+    int differing = 0;
+    for (int i = 0; i < width * height; ++i) {
+      if (static_cast<std::uint32_t>(property[at + 2 + static_cast<std::size_t>(i)]) !=
+          artwork[static_cast<std::size_t>(i)]) {
+        ++differing;
+      }
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ from the artwork";
+    sizes.push_back(width);
+    at += 2 + static_cast<std::size_t>(width * height);
+  }
+  EXPECT_EQ(sizes, (std::vector<int>{32, 64}));
+}
+
+// The capture of a window at `scale`, brought back to the designed client area when every
+// scale x scale block is one colour; empty when one is not.
+std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, int scale) {
+  std::vector<std::uint32_t> designed;
+  const int width = scale * layout::kClientWidthPx;
+  for (int y = 0; y < layout::kClientHeightPx; ++y) {
+    for (int x = 0; x < layout::kClientWidthPx; ++x) {
+      const std::uint32_t pixel = pixels[xharness::pixel_index(scale * x, scale * y, width)];
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          if (pixels[xharness::pixel_index(scale * x + dx, scale * y + dy, width)] != pixel) return {};
+        }
+      }
+      designed.push_back(pixel);
+    }
+  }
+  return designed;
+}
+
+// The desktop's scale: Xft.dpi as a desktop at twice the density sets it, or GDK_SCALE; scale 1
+// at 96 dpi and where a doubled window would not fit the screen. At scale 2 each pixel of a
+// slide is a 2 x 2 block, the very slide.
+TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
+  struct Case {
+    const char* name;
+    const char* screen;
+    const char* resources;
+    const char* gdk_scale;  // or null
+    int scale;
+  };
+  const Case cases[] = {
+      {"192 dpi", "2560x1600x24", "Xft.dpi:\t192\n", nullptr, 2},
+      {"GDK_SCALE=2 at 96 dpi", "2560x1600x24", "Xft.dpi:\t96\n", "2", 2},
+      {"96 dpi", "2560x1600x24", "Xft.dpi:\t96\n", nullptr, 1},
+      {"192 dpi on a screen too small for twice the window", "1920x1080x24", "Xft.dpi:\t192\n", nullptr, 1},
+  };
+  const SlideMatcher matcher;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    XvfbServer server(c.screen);
+    XClient client(server.display_name());
+    client.set_resources(c.resources);
+    ViewerOptions options{.unset_variables = {"GDK_SCALE"}};
+    if (c.gdk_scale != nullptr) options = {.set_variables = {std::string("GDK_SCALE=") + c.gdk_scale}};
+    ViewerProcess viewer(viewer_path(), server.display_name(), options);
+    const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
+    ASSERT_NE(window, None) << viewer.stderr_text();
+    EXPECT_EQ(client.size(window),
+              std::make_pair(c.scale * layout::kClientWidthPx, c.scale * layout::kClientHeightPx));
+    std::vector<std::uint32_t> designed;
+    EXPECT_TRUE(wait_until(
+        [&] {
+          designed = unblocked(
+              client.capture(window, c.scale * layout::kClientWidthPx, c.scale * layout::kClientHeightPx),
+              c.scale);
+          return matcher.identify(designed) >= 0;
+        },
+        kStartTimeout))
+        << "no slide shown as whole blocks";
+    client.focus(window);
+    client.key("Escape");
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+  }
+}
+
+// --help and --version print and end without a display; every other argument is ignored.
+TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
+  std::ifstream controls(VEXLO_CONTROLS_PATH);
+  std::string help_must_hold;
+  std::getline(controls, help_must_hold, '\t');  // the first control's input: "`+` or `,`"
+  std::erase(help_must_hold, '`');
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string printed_start;  // what stdout starts with
+    int status;
+  };
+  const std::string version = std::string("vexlo-kidney ") + VEXLO_VERSION + "\n";
+  const Case cases[] = {
+      {{"--help"}, "Usage: vexlo-kidney [--help | --version]\n", 0},
+      {{"--version"}, version, 0},
+      {{"--version", "--help"}, version, 0},
+      {{"--bogus", "--help"}, "Usage: vexlo-kidney", 0},
+      // Ignored: the viewer starts, and without a display says so.
+      {{"--bogus"}, "", 1},
+      {{"-h"}, "", 1},
+  };
+  const auto no_display = xharness::environment_for("", {"WAYLAND_DISPLAY"});
+  for (const Case& c : cases) {
+    std::vector<std::string> argv{viewer_path()};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    SCOPED_TRACE(c.arguments.front());
+    const xharness::Output output = xharness::output_of(argv, no_display);
+    EXPECT_EQ(output.status, c.status);
+    EXPECT_EQ(output.text.rfind(c.printed_start, 0), 0U) << output.text;
+    if (c.arguments.front() == "--help") {
+      EXPECT_NE(output.text.find("  " + help_must_hold + "\n"), std::string::npos) << output.text;
+    }
+    if (c.printed_start.empty()) EXPECT_EQ(output.text, "");
+  }
+}
+
+}  // namespace
+}  // namespace e2e
