@@ -40,9 +40,9 @@ TEST(PixelBlocks, EachPixelBecomesABlock) {
     for (int y = 0; y < c.height_px; ++y) {
       for (int x = 0; x < c.width_px; ++x) {
         for (int byte = 0; byte < c.bytes_per_pixel; ++byte) {
-          const unsigned char want = src[static_cast<std::size_t>((y / c.scale) * src_pitch +
-                                                                  (x / c.scale) * c.bytes_per_pixel + byte)];
-          if (dst[y * dst_pitch + x * c.bytes_per_pixel + byte] != want) ++wrong;
+          const int from = ((y / c.scale) * src_pitch) + ((x / c.scale) * c.bytes_per_pixel) + byte;
+          const int to = (y * dst_pitch) + (x * c.bytes_per_pixel) + byte;
+          if (dst[to] != src[static_cast<std::size_t>(from)]) ++wrong;
         }
       }
     }
