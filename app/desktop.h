@@ -14,6 +14,10 @@ namespace app::desktop {
 // program. Never throws.
 void prepare_process() noexcept;
 
+// Before --help or --version print to standard output: where a windowed program has none of its
+// own (Windows), it takes the console it was started from. Never throws.
+void prepare_text_output() noexcept;
+
 // Just before SDL's video starts: SDL hints and the process environment this system needs.
 // Returns the name of the display the window will open on, for messages ("" where the system
 // has just one). Throws std::runtime_error when there is no display to open.

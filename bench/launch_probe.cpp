@@ -92,19 +92,6 @@ SlideRows slide_rows(const xharness::SlideMatcher& matcher) {
   return result;
 }
 
-struct Summary {
-  double median;
-  double low;
-  double high;
-};
-
-Summary summarize(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const std::size_t n = values.size();
-  const double median = (n % 2) != 0U ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-  return {median, values.front(), values.back()};
-}
-
 // The first window mapped on the display from now on, as the server reports it.
 Window wait_for_map(xharness::XClient& client) {
   Window window = None;
@@ -230,13 +217,13 @@ int main(int argc, char** argv) {
         ms.push_back(l.first_picture_ms);
         mib.push_back(l.peak_rss_mib);
       }
-      const Summary t = summarize(ms);
-      const Summary m = summarize(mib);
+      const xharness::Summary t = xharness::summarize(ms);
+      const xharness::Summary m = xharness::summarize(mib);
       std::printf("| %s | %.1f (%.1f-%.1f) | %.1f (%.1f-%.1f) |\n", programs[p].name.c_str(), t.median, t.low,
                   t.high, m.median, m.low, m.high);
     }
-    const Summary feh = summarize(ratio_feh);
-    const Summary floor = summarize(ratio_floor);
+    const xharness::Summary feh = xharness::summarize(ratio_feh);
+    const xharness::Summary floor = xharness::summarize(ratio_floor);
     std::printf("\n| ratio of launch times, same round | median (min-max) |\n|---|---|\n");
     std::printf("| vexlo-kidney / feh | %.2f (%.2f-%.2f) |\n", feh.median, feh.low, feh.high);
     std::printf("| vexlo-kidney / reference-viewer | %.2f (%.2f-%.2f) |\n", floor.median, floor.low,

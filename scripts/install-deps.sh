@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|bench|render|fuzz|package|lint]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|bench|render|fuzz|package|lint|windows]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
@@ -11,6 +11,8 @@ render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 package_pkgs=(dpkg-dev file x11-utils lintian man-db)
 lint_pkgs=(clang-format clang-tidy)
+# The Windows program, cross-built and run under Wine; dpkg-dev fetches Debian's source packages.
+windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix nasm wine64 dpkg-dev)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do
@@ -22,7 +24,8 @@ for what in "$@"; do
     fuzz) wanted+=("${fuzz_pkgs[@]}") ;;
     package) wanted+=("${package_pkgs[@]}") ;;
     lint) wanted+=("${lint_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, bench, render, fuzz, package, lint)" >&2; exit 1 ;;
+    windows) wanted+=("${windows_pkgs[@]}") ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, bench, render, fuzz, package, lint, windows)" >&2; exit 1 ;;
   esac
 done
 

@@ -2,8 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace xharness {
@@ -14,6 +16,14 @@ double presents_per_second(ScreenWatch& watch, std::chrono::milliseconds duratio
   std::this_thread::sleep_for(duration);
   const int presents = watch.look().presents;
   return presents / std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+Summary summarize(std::vector<double> values) {
+  if (values.empty()) throw std::invalid_argument("no figures to summarize");
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  const double median = (n % 2) != 0U ? values[n / 2] : (values[(n / 2) - 1] + values[n / 2]) / 2;
+  return {median, values.front(), values.back()};
 }
 
 double cpu_seconds(pid_t pid) {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "screen_watch.h"
 
@@ -14,6 +15,15 @@ namespace xharness {
 // Pictures the viewer presents per second, counted by the X server over `duration`: its frame
 // rate while the loop runs, however busy the machine and however fast the pace.
 double presents_per_second(ScreenWatch& watch, std::chrono::milliseconds duration);
+
+// The median of a run's figures and their range.
+struct Summary {
+  double median;
+  double low;
+  double high;
+};
+// Throws std::invalid_argument for no values.
+Summary summarize(std::vector<double> values);
 
 // CPU time the process has used so far, user and system, in seconds.
 double cpu_seconds(pid_t pid);

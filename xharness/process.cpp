@@ -108,11 +108,11 @@ Output output_of(const std::vector<std::string>& argv, const std::vector<std::st
   return output;
 }
 
-ViewerProcess::ViewerProcess(const std::string& executable, const std::string& display_name,
+ViewerProcess::ViewerProcess(const std::vector<std::string>& command, const std::string& display_name,
                              const ViewerOptions& options) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-  std::vector<std::string> argv{executable};
+  std::vector<std::string> argv = command;
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   pid_ = spawn(argv, environment_for(display_name, options.unset_variables, options.set_variables), [&] {
     if (options.address_space_limit_bytes != 0) {

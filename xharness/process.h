@@ -49,8 +49,13 @@ struct ViewerOptions {
 // captured. Killed on destruction if still alive.
 class ViewerProcess {
  public:
-  ViewerProcess(const std::string& executable, const std::string& display_name,
+  // command: the program and the arguments that always go before options.arguments (such as a
+  // launcher and the program it launches).
+  ViewerProcess(const std::vector<std::string>& command, const std::string& display_name,
                 const ViewerOptions& options = {});
+  ViewerProcess(const std::string& executable, const std::string& display_name,
+                const ViewerOptions& options = {})
+      : ViewerProcess(std::vector<std::string>{executable}, display_name, options) {}
   ~ViewerProcess();
   ViewerProcess(const ViewerProcess&) = delete;
   ViewerProcess& operator=(const ViewerProcess&) = delete;

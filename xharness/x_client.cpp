@@ -210,18 +210,26 @@ void XClient::move_pointer(Window window, int client_x, int client_y) {
   XSync(display_, False);
 }
 
+namespace {
+
+// How long the server holds each button change back, so that a press lasts as long as a hand's
+// (Wine, for one, does not see a press that is released at the same moment), while a double-click
+// stays well inside any double-click time.
+constexpr unsigned long kButtonChangeDelayMs = 30;
+
+}  // namespace
+
 void XClient::click(int button) {
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
-  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, kButtonChangeDelayMs);
   XSync(display_, False);
 }
 
 void XClient::double_click(int button) {
-  // Both presses reach the server within a few milliseconds: well inside any double-click time.
   XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
-  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
-  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, CurrentTime);
-  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, CurrentTime);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, kButtonChangeDelayMs);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), True, kButtonChangeDelayMs);
+  XTestFakeButtonEvent(display_, static_cast<unsigned>(button), False, kButtonChangeDelayMs);
   XSync(display_, False);
 }
 

@@ -60,6 +60,8 @@ void prepare_process() noexcept {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+void prepare_text_output() noexcept {}
+
 std::string prepare_video() {
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

@@ -25,7 +25,7 @@ TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
   const xharness::WindowManager window_manager(server.display_name());
   StartupListener listener(server.display_name());
   XClient client(server.display_name());
-  ViewerProcess viewer(viewer_path(), server.display_name(),
+  ViewerProcess viewer(viewer_command(), server.display_name(),
                        {.set_variables = {"DESKTOP_STARTUP_ID=" + kLaunchId}});
   const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
   ASSERT_NE(window, None) << viewer.stderr_text();
@@ -140,7 +140,7 @@ TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
     client.set_resources(c.resources);
     ViewerOptions options{.unset_variables = {"GDK_SCALE"}};
     if (c.gdk_scale != nullptr) options = {.set_variables = {std::string("GDK_SCALE=") + c.gdk_scale}};
-    ViewerProcess viewer(viewer_path(), server.display_name(), options);
+    ViewerProcess viewer(viewer_command(), server.display_name(), options);
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();
     EXPECT_EQ(client.size(window),
@@ -184,7 +184,7 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
   };
   const auto no_display = xharness::environment_for("", {"WAYLAND_DISPLAY"});
   for (const Case& c : cases) {
-    std::vector<std::string> argv{viewer_path()};
+    std::vector<std::string> argv = viewer_command();
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(c.arguments.front());
     const xharness::Output output = xharness::output_of(argv, no_display);

@@ -67,6 +67,9 @@ TEST_F(ViewerInputTest, MinusWhileRunningForwardRunsBackward) {
 
 TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
   ASSERT_GE(start_and_stop(), 0);
+  // Over the window first, as a hand on the mouse would be (with step mode off a move only sets
+  // the pace).
+  client_->move_pointer(window_, 500, 300);
   client_->click();  // mouse-step mode on; the animation still stands
   struct Move {
     const char* name;
@@ -121,7 +124,7 @@ TEST_F(ViewerInputTest, ClickGivesTheKeyboardBackWithoutAWindowManager) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   {
-    ViewerProcess second(viewer_path(), server_->display_name());
+    ViewerProcess second(viewer_command(), server_->display_name());
     const Window top = client_->wait_for_window(second.pid(), kStartTimeout);
     ASSERT_NE(top, None) << second.stderr_text();
     client_->focus(top);

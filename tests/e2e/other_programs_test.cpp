@@ -71,12 +71,12 @@ TEST(ViewerOnANamedScreen, SaysWhenTheServerHasNoSuchScreen) {
   XvfbServer server;
   XClient client(server.display_name());
   {
-    ViewerProcess viewer(viewer_path(), server.display_name() + ".-1");
+    ViewerProcess viewer(viewer_command(), server.display_name() + ".-1");
     close_failure_dialog(client, viewer);
     EXPECT_EQ(viewer.stderr_text(), "vexlo-kidney: cannot open the display '" + server.display_name() +
                                         ".-1': what follows the dot is not a screen number\n");
   }
-  ViewerProcess viewer(viewer_path(), server.display_name() + ".7");
+  ViewerProcess viewer(viewer_command(), server.display_name() + ".7");
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1);
   const std::string expected = "vexlo-kidney: cannot open the display '" + server.display_name() + ".7'";
   EXPECT_EQ(viewer.stderr_text().rfind(expected, 0), 0U) << viewer.stderr_text();
@@ -88,7 +88,7 @@ TEST(ViewerOnANamedScreen, OpensOnTheScreenTheDisplayNames) {
   const std::string second_screen = server.display_name() + ".1";
   XClient on_first(server.display_name() + ".0");
   XClient on_second(second_screen);
-  ViewerProcess viewer(viewer_path(), second_screen);
+  ViewerProcess viewer(viewer_command(), second_screen);
   const Window window = on_second.wait_for_window(viewer.pid(), kStartTimeout);
   ASSERT_NE(window, None) << "no window on screen 1; stderr: " << viewer.stderr_text();
   EXPECT_TRUE(on_first.windows_of(viewer.pid()).empty()) << "a window on screen 0";
@@ -117,7 +117,7 @@ TEST_F(ViewerTest, LeavesNoBusDaemonBehindAndJoinsARealBus) {
     const int launchers_before = processes_named("dbus-launch");
     XvfbServer fresh_display;
     XClient client(fresh_display.display_name());
-    ViewerProcess viewer(viewer_path(), fresh_display.display_name(),
+    ViewerProcess viewer(viewer_command(), fresh_display.display_name(),
                          {.unset_variables = {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}});
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();

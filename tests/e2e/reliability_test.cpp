@@ -55,7 +55,7 @@ TEST(ViewerOnAFrozenServer, EndsAtOnceOnEndingSignals) {
     ASSERT_EQ(kill(server.pid(), SIGSTOP), 0);
     std::optional<int> status;
     {
-      ViewerProcess viewer(viewer_path(), server.display_name());
+      ViewerProcess viewer(viewer_command(), server.display_name());
       EXPECT_TRUE(wait_until([&] { return has_socket(viewer.pid()); }, kStartTimeout));
       EXPECT_FALSE(viewer.wait_for_exit(0ms).has_value()) << "started without a server";
       ASSERT_EQ(kill(viewer.pid(), signal.number), 0);
@@ -71,7 +71,7 @@ TEST(ViewerOnAFrozenServer, EndsAtOnceOnEndingSignals) {
 void lose_display(std::optional<std::chrono::milliseconds> after_launch, const SlideMatcher& matcher) {
   auto server = std::make_unique<XvfbServer>();
   const std::string display_name = server->display_name();
-  ViewerProcess viewer(viewer_path(), display_name);
+  ViewerProcess viewer(viewer_command(), display_name);
   if (after_launch) {
     std::this_thread::sleep_for(*after_launch);
   } else {
@@ -115,7 +115,7 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewerProcess viewer(viewer_path(), c.display,
+    ViewerProcess viewer(viewer_command(), c.display,
                          {.unset_variables = {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}});
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1);
     const std::string message = viewer.stderr_text();
@@ -143,7 +143,7 @@ TEST(ViewerOnAnEightBitDisplay, ExplainsAndItsDialogCloses) {
   XClient client(server.display_name());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewerProcess viewer(viewer_path(), server.display_name());
+    ViewerProcess viewer(viewer_command(), server.display_name());
     const Window dialog = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(dialog, None) << viewer.stderr_text();
     EXPECT_NE(viewer.stderr_text().find("256 colours"), std::string::npos) << viewer.stderr_text();
@@ -173,7 +173,7 @@ TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
     SCOPED_TRACE(c.name);
     XvfbServer server(c.screen);
     XClient client(server.display_name());
-    ViewerProcess viewer(viewer_path(), server.display_name());
+    ViewerProcess viewer(viewer_command(), server.display_name());
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();
     // At 5 or 6 bits a channel a slide shows within half a level of its 8-bit picture on
@@ -201,7 +201,7 @@ TEST(ViewerPlacement, KeepsTheCaptionOnSmallScreensAndCentresOnLargeOnes) {
     XvfbServer server(c.screen);
     const xharness::WindowManager window_manager(server.display_name());
     XClient client(server.display_name());
-    ViewerProcess viewer(viewer_path(), server.display_name());
+    ViewerProcess viewer(viewer_command(), server.display_name());
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();
     XRectangle outer{};
@@ -236,7 +236,7 @@ TEST(ViewerUnderMemoryLimits, RunsOrSaysSo) {
   XClient client(server.display_name());
   for (const unsigned long mib : {32UL, 40UL, 48UL, 56UL, 64UL, 96UL, 128UL, 192UL, 256UL, 350UL, 512UL}) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
-    ViewerProcess viewer(viewer_path(), server.display_name(), {.address_space_limit_bytes = mib << 20U});
+    ViewerProcess viewer(viewer_command(), server.display_name(), {.address_space_limit_bytes = mib << 20U});
     Window window = None;
     const bool settled = wait_until(
         [&] {

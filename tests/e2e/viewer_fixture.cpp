@@ -3,16 +3,23 @@
 namespace e2e {
 
 XvfbServer* ViewerTest::server_ = nullptr;
+xharness::WindowManager* ViewerTest::window_manager_ = nullptr;
 SlideMatcher* ViewerTest::matcher_ = nullptr;
 
 void ViewerTest::SetUpTestSuite() {
   server_ = new XvfbServer();
+  const char* with_window_manager = std::getenv("VEXLO_E2E_WINDOW_MANAGER");
+  if (with_window_manager != nullptr && with_window_manager[0] != '\0') {
+    window_manager_ = new xharness::WindowManager(server_->display_name());
+  }
   matcher_ = new SlideMatcher();
 }
 
 void ViewerTest::TearDownTestSuite() {
   delete matcher_;
   matcher_ = nullptr;
+  delete window_manager_;
+  window_manager_ = nullptr;
   delete server_;
   server_ = nullptr;
 }
@@ -29,7 +36,7 @@ void ViewerTest::TearDown() {
 void ViewerTest::start_viewer(const ViewerOptions& options) {
   watch_.reset();  // it uses the client
   client_ = std::make_unique<XClient>(server_->display_name());
-  viewer_ = std::make_unique<ViewerProcess>(viewer_path(), server_->display_name(), options);
+  viewer_ = std::make_unique<ViewerProcess>(viewer_command(), server_->display_name(), options);
   window_ = client_->wait_for_window(viewer_->pid(), kStartTimeout);
   ASSERT_NE(window_, None) << "no window appeared; viewer stderr: " << viewer_->stderr_text();
   watch_ = std::make_unique<ScreenWatch>(*client_, window_, *matcher_);

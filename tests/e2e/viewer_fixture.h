@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "layout.h"
 #include "process.h"
@@ -30,11 +31,16 @@ using xharness::wait_until;
 using xharness::XClient;
 using xharness::XvfbServer;
 
-// The viewer under test: the one this build made, or the one VEXLO_VIEWER names (such as an
-// installed package's).
-inline std::string viewer_path() {
+// How to start the viewer under test: the one this build made, or the one VEXLO_VIEWER names
+// (such as an installed package's), through the program VEXLO_VIEWER_LAUNCHER names if set
+// (such as a script that runs a Windows build under Wine).
+inline std::vector<std::string> viewer_command() {
+  std::vector<std::string> command;
+  const char* launcher = std::getenv("VEXLO_VIEWER_LAUNCHER");
+  if (launcher != nullptr && launcher[0] != '\0') command.emplace_back(launcher);
   const char* named = std::getenv("VEXLO_VIEWER");
-  return named != nullptr && named[0] != '\0' ? named : VEXLO_VIEWER_PATH;
+  command.emplace_back(named != nullptr && named[0] != '\0' ? named : VEXLO_VIEWER_PATH);
+  return command;
 }
 
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
@@ -51,6 +57,8 @@ inline StepPattern one_present_of(int step) { return StepPattern({{step, false}}
 inline StepPattern running(int step) { return StepPattern({{step, true}}, layout::kSlideCount); }
 inline StepPattern standing_still() { return {{}, layout::kSlideCount}; }
 
+// The viewer on a shared Xvfb, without a window manager (where nothing else hands the keyboard
+// to a window), or with openbox when VEXLO_E2E_WINDOW_MANAGER is set, as on a user's desktop.
 class ViewerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
@@ -87,6 +95,7 @@ class ViewerTest : public ::testing::Test {
                     bool to_last_phase = true);
 
   static XvfbServer* server_;
+  static xharness::WindowManager* window_manager_;  // only with VEXLO_E2E_WINDOW_MANAGER set
   static SlideMatcher* matcher_;
   std::unique_ptr<ViewerProcess> viewer_;
   std::unique_ptr<XClient> client_;

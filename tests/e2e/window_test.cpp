@@ -2,8 +2,10 @@
 // closing it.
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "viewer_fixture.h"
 
@@ -11,12 +13,19 @@ namespace e2e {
 namespace {
 
 TEST_F(ViewerTest, OpensWithCaptionAndSizeAndShowsSlideOneFirst) {
+  const std::string caption =
+      "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit";
   start_viewer();
-  EXPECT_EQ(client_->caption(window_),
-            "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit");
+  EXPECT_EQ(client_->caption(window_), caption);
   EXPECT_EQ(client_->size(window_), std::make_pair(layout::kClientWidthPx, layout::kClientHeightPx));
   EXPECT_EQ(wait_for_any_slot(), 0) << "the first slide drawn is not slide 1";
-  EXPECT_EQ(client_->windows_of(viewer_->pid()).size(), 1U) << "the window was created more than once";
+  // The window system may have windows of its own in the process (Wine's input method window);
+  // the viewer's own window must be there once.
+  const std::vector<Window> windows = client_->windows_of(viewer_->pid());
+  EXPECT_EQ(
+      std::count_if(windows.begin(), windows.end(), [&](Window w) { return client_->caption(w) == caption; }),
+      1)
+      << "the window was created more than once";
 }
 
 TEST_F(ViewerTest, DrawsTheSunkenBorderAroundThePicture) {

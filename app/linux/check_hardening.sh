@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Reads an executable's ELF headers and checks it was built hardened: PIE, full RELRO
 # (GNU_RELRO with BIND_NOW), stack protector and fortified libc calls.
-# Usage: app/check_hardening.sh EXECUTABLE   (exit status 1 naming what is missing)
+# Usage: app/linux/check_hardening.sh EXECUTABLE   (exit status 1 naming what is missing)
 set -euo pipefail
 exe=$1
 fail=0

@@ -1,0 +1,77 @@
+// The desktop on Windows: SDL's own window system support does nearly everything; this file adds
+// the program's icon, the display's scale, error boxes, a console for --help, and presents that
+// reach the screen at once.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "desktop.h"
+
+namespace app::desktop {
+namespace {
+
+constexpr int kDotsPerInchAtScaleOne = 96;
+
+}  // namespace
+
+void prepare_process() noexcept {
+  // Failures are the program's to report, in its own box: no system dialogs about them.
+  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void prepare_text_output() noexcept {
+  // A windowed program has no standard output unless its starter redirected one; started from a
+  // console, it writes to that console.
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  if ((output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) == FILE_TYPE_UNKNOWN) &&
+      AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
+    std::FILE* reopened = nullptr;
+    freopen_s(&reopened, "CONOUT$", "w", stdout);
+  }
+}
+
+std::string prepare_video() {
+  // The window class takes the program's icon, resource 1 (vexlo-kidney.rc), at the sizes the
+  // title bar and the taskbar want.
+  SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+  SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+  // The program scales itself by whole numbers, sharp; Windows would otherwise stretch the
+  // window's pixels, blurred, on a display above 96 dots per inch.
+  SDL_SetHint(SDL_HINT_WINDOWS_DPI_AWARENESS, "system");
+  return "";
+}
+
+int window_scale(SDL_Window* window) {
+  float horizontal_dpi = 0.0F;
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &horizontal_dpi, nullptr) != 0) return 1;
+  const int scale = static_cast<int>(horizontal_dpi) / kDotsPerInchAtScaleOne;
+  return scale > 1 ? scale : 1;
+}
+
+void window_created(SDL_Window* /*window*/) {}
+
+void window_shown(SDL_Window* /*window*/) {}
+
+void picture_presented() {
+  // A zero-time wait for messages, which returns at once: a program that never waits looks busy,
+  // and Wine then passes its window's new pixels on to the X server only now and then, so that
+  // slides would be skipped on screen.
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+}
+
+void after_window_work() {}
+
+int display_depth_bits(SDL_Window* /*window*/) { return 0; }
+
+void report_failure(std::string_view message) noexcept {
+  try {
+    const std::string text(message);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vexlo-kidney", text.c_str(), nullptr);
+  } catch (...) {
+    // No memory to copy the message: stderr has it already.
+  }
+}
+
+}  // namespace app::desktop
