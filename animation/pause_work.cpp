@@ -3,8 +3,9 @@
 namespace animation {
 namespace {
 
-// Mixing steps per turn; each depends on the one before, so they cannot overlap.
-constexpr int kStepsPerTurn = 66;
+// Mixing steps per turn; each depends on the one before, so they cannot overlap. The build sets
+// the number for its machine code (WebAssembly runs them more slowly).
+constexpr int kStepsPerTurn = VEXLO_PAUSE_STEPS_PER_TURN;
 
 volatile std::uint64_t g_sink;
 

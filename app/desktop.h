@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,10 @@ void window_shown(SDL_Window* window);
 
 // A picture was handed to the window system: whatever it takes for it to reach the screen now.
 void picture_presented();
+
+// Waits until `deadline`, the next display refresh, without holding up the system: a plain sleep
+// on a desktop, a return to the browser's event loop in a page.
+void sleep_until(std::chrono::steady_clock::time_point deadline);
 
 // After each event pump and each present: throws std::runtime_error, in the user's terms, for
 // a failure the window system reported meanwhile (such as the window taken away by another

@@ -67,7 +67,8 @@ VexloKidney::VexloKidney(Pacing pacing) {
   SDL_ShowWindow(window_.get());
   desktop::window_shown(window_.get());
   desktop::after_window_work();
-  if (pacing == Pacing::kDisplayRefresh) pacer_.emplace(refresh_interval(window_.get()));
+  if (pacing == Pacing::kDisplayRefresh)
+    pacer_.emplace(refresh_interval(window_.get()), desktop::sleep_until);
   SDL_StartTextInput();
 }
 

@@ -72,8 +72,9 @@ void JpegDecoder::decode_slide(int slot, std::span<const unsigned char> jpeg, Yu
   if (picture.width_px_ != width || picture.height_px_ != height) {
     picture.width_px_ = width;
     picture.height_px_ = height;
-    picture.bytes_ =
-        std::make_unique_for_overwrite<unsigned char[]>(tjBufSizeYUV2(width, 1, height, TJSAMP_420));
+    // Left uninitialised: the decode writes every byte (the C++ library of the browser build has
+    // no make_unique_for_overwrite).
+    picture.bytes_.reset(new unsigned char[tjBufSizeYUV2(width, 1, height, TJSAMP_420)]);
   }
   std::array<unsigned char*, kPlaneCount> planes{};
   for (int i = 0; i < kPlaneCount; ++i) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages this project builds, tests and renders with.
-# Usage: scripts/install-deps.sh [build|test|bench|render|fuzz|package|lint|windows]...   (default: build)
+# Usage: scripts/install-deps.sh [build|test|bench|render|fuzz|package|lint|windows|web]...   (default: build)
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
@@ -13,6 +13,8 @@ package_pkgs=(dpkg-dev file x11-utils lintian man-db)
 lint_pkgs=(clang-format clang-tidy)
 # The Windows program, cross-built and run under Wine; dpkg-dev fetches Debian's source packages.
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix nasm wine64 dpkg-dev)
+# The browser program, built with emscripten and tested in Chromium (node and npm too, below).
+web_pkgs=(cmake ninja-build emscripten chromium dpkg-dev)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do
@@ -25,7 +27,12 @@ for what in "$@"; do
     package) wanted+=("${package_pkgs[@]}") ;;
     lint) wanted+=("${lint_pkgs[@]}") ;;
     windows) wanted+=("${windows_pkgs[@]}") ;;
-    *) echo "install-deps.sh: unknown package set '$what' (build, test, bench, render, fuzz, package, lint, windows)" >&2; exit 1 ;;
+    web)
+      wanted+=("${web_pkgs[@]}")
+      # A Node.js installed otherwise (it brings its own npm) stays; Debian's npm would clash with it.
+      command -v npm >/dev/null || wanted+=(nodejs npm)
+      ;;
+    *) echo "install-deps.sh: unknown package set '$what' (build, test, bench, render, fuzz, package, lint, windows, web)" >&2; exit 1 ;;
   esac
 done
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "desktop.h"
 #include "desktop_scale.h"
@@ -115,6 +116,8 @@ void window_shown(SDL_Window* window) {
 void picture_presented() {}
 
 void after_window_work() { x11::throw_if_error(); }
+
+void sleep_until(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
 int display_depth_bits(SDL_Window* window) {
   XWindowAttributes attributes{};

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "desktop.h"
 
@@ -62,6 +63,8 @@ void picture_presented() {
 }
 
 void after_window_work() {}
+
+void sleep_until(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
 int display_depth_bits(SDL_Window* /*window*/) { return 0; }
 

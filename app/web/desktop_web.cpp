@@ -1,0 +1,59 @@
+// The desktop in a web page: SDL's emscripten driver draws into the page's canvas, and the page
+// (web/) shows the caption, failures and the end of the run. The loop hands control back to the
+// browser at every pump and while it waits for the next refresh (Asyncify), so the page stays
+// alive around the program's own busy pause.
+#include <emscripten.h>
+
+#include <string>
+
+#include "desktop.h"
+
+namespace {
+
+// The page's side, web/page.js: window.vexloKidney.
+EM_JS(void, page_show_caption, (const char* text), { window.vexloKidney.showCaption(UTF8ToString(text)); });
+EM_JS(void, page_show_failure, (const char* text), { window.vexloKidney.showFailure(UTF8ToString(text)); });
+
+}  // namespace
+
+namespace app::desktop {
+
+void prepare_process() noexcept {}
+
+void prepare_text_output() noexcept {}
+
+std::string prepare_video() {
+  // The program yields itself, where it pumps and paces; SDL must not yield inside a present,
+  // where the picture is half handed on.
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+  return "";
+}
+
+// The page scales the canvas by whole device pixels itself, sharp.
+int window_scale(SDL_Window* /*window*/) { return 1; }
+
+void window_created(SDL_Window* window) { page_show_caption(SDL_GetWindowTitle(window)); }
+
+void window_shown(SDL_Window* /*window*/) {}
+
+void picture_presented() {}
+
+void after_window_work() { emscripten_sleep(0); }
+
+void sleep_until(std::chrono::steady_clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  emscripten_sleep(left.count() > 0 ? static_cast<unsigned int>(left.count()) : 0U);
+}
+
+int display_depth_bits(SDL_Window* /*window*/) { return 0; }
+
+void report_failure(std::string_view message) noexcept {
+  try {
+    page_show_failure(std::string(message).c_str());
+  } catch (...) {
+    // No memory to copy the message: stderr (the browser's console) has it already.
+  }
+}
+
+}  // namespace app::desktop

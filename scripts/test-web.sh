@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the browser program (scripts/build-web.sh) and tests it in a real browser: Debian's
+# Chromium, headless, driven through puppeteer-core (from npm, pinned by its lock file; it
+# downloads no browser) against the site served on 127.0.0.1. Exit status 1 if a test fails.
+# Usage: scripts/test-web.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh build test web
+scripts/build-web.sh >/dev/null
+started=$SECONDS
+
+# The tests know the slides by what the Linux build's decoder makes of them.
+cmake --preset release >/dev/null
+cmake --build build/release -j"$(nproc)" --target slide-fingerprints >/dev/null
+runner=build/web/test-runner
+mkdir -p "$runner"
+cp tests/web/package.json tests/web/package-lock.json tests/web/browser.mjs tests/web/test-web.mjs "$runner/"
+build/release/tests/web/slide-fingerprints >"$runner/fingerprints.json"
+(cd "$runner" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+address_file=$(mktemp)
+node web/serve.mjs build/web/site 0 >"$address_file" &
+server=$!
+trap 'kill $server 2>/dev/null || true; rm -f "$address_file"' EXIT
+for _ in $(seq 1 300); do [ -s "$address_file" ] && break; sleep 0.1; done
+address=$(head -1 "$address_file")
+[ -n "$address" ] || { echo "test-web: the page server did not start" >&2; exit 1; }
+
+(cd "$runner" && node --test-reporter=spec test-web.mjs "$address" fingerprints.json)
+echo "test-web: passed in $((SECONDS - started)) s"

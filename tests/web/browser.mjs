@@ -1,0 +1,114 @@
+// The program's page in a real browser, for the browser tests and the browser benchmark:
+// Debian's Chromium, headless, through puppeteer-core, with every picture the program puts on
+// its canvas identified as it is put (a hook on putImageData, installed before the page's own
+// scripts), so that what was shown is known exactly however busy the machine is.
+import puppeteer from "puppeteer-core";
+
+// Generous limits, never fixed waits: the machine may be busy.
+export const kStartMs = 60000;
+
+// Runs in the page: identifies each picture put on a canvas by the middle row of the picture
+// area (the first one by all its pixels too), with the time since navigation began, and counts
+// the browser's animation frames (display refreshes).
+function watchPresents(fingerprints) {
+  const [width, height] = fingerprints.visible;
+  const border = fingerprints.border;
+  const rows = fingerprints.slides.map((s) => Uint8Array.from(atob(s.middle_row), (c) => c.charCodeAt(0)));
+  const sameRgb = (data, at, row) => {
+    for (let x = 0; x < width * 4; x += 4) {
+      if (data[at + x] !== row[x] || data[at + x + 1] !== row[x + 1] || data[at + x + 2] !== row[x + 2]) return false;
+    }
+    return true;
+  };
+  const fnv = (image) => {
+    let hash = 2166136261;
+    for (let y = border; y < border + height; ++y) {
+      for (let x = border; x < border + width; ++x) {
+        const at = (y * image.width + x) * 4;
+        for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ image.data[at + c], 16777619) >>> 0;
+      }
+    }
+    return hash;
+  };
+  window.presents = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    put.call(this, image, ...rest);
+    const at = ((border + Math.floor(height / 2)) * image.width + border) * 4;
+    const slot = rows.findIndex((row) => sameRgb(image.data, at, row));
+    window.presents.push({ slot, ms: performance.now(), fnv: window.presents.length === 0 ? fnv(image) : undefined });
+  };
+  window.animationFrames = 0;
+  const tick = () => {
+    window.animationFrames += 1;
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+// Debian's Chromium, headless: no sandbox (CI runs as root), no background traffic (this machine
+// has no way out, and would only queue refused connections).
+export function launchBrowser() {
+  return puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"],
+  });
+}
+
+// A fresh page of the program at `url`, running its loop (its second slide shown). `fingerprints`
+// is slide-fingerprints' output.
+export async function openPage(browser, url, fingerprints, viewport = { width: 1280, height: 900, deviceScaleFactor: 1 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(watchPresents, fingerprints);
+  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 50 });
+  return page;
+}
+
+// The slots of the pictures put so far, in order (-1: no slide).
+export const shown = (page) => page.evaluate(() => window.presents.map((p) => p.slot));
+
+// Keys of the main keyboard for the characters that puppeteer would type on the keypad, where
+// headless Chromium gives them no text (the program reads the text).
+const mainKeys = { "+": ["Equal", true], "*": ["Digit8", true], "-": ["Minus", false], "/": ["Slash", false] };
+
+// Presses a key as a user types it: a character with its text, named keys such as "Escape" by
+// name.
+export async function press(page, key) {
+  const main = mainKeys[key];
+  if (main) {
+    const [code, shift] = main;
+    if (shift) await page.keyboard.down("Shift");
+    await page.keyboard.press(code, { text: key });
+    if (shift) await page.keyboard.up("Shift");
+  } else if (key.length === 1) {
+    await page.keyboard.type(key);
+  } else {
+    await page.keyboard.press(key);
+  }
+}
+
+// Canvas pixel (x, y) of the designed picture area, as page coordinates.
+export function at(page, x, y) {
+  return page.evaluate(
+    (px, py) => {
+      const canvas = document.getElementById("canvas");
+      const box = canvas.getBoundingClientRect();
+      return { x: box.left + ((px + 0.5) * box.width) / canvas.width, y: box.top + ((py + 0.5) * box.height) / canvas.height };
+    },
+    x,
+    y,
+  );
+}
+
+// Pictures put per second over `ms`.
+export async function presentsPerSecond(page, ms) {
+  const before = (await shown(page)).length;
+  const started = Date.now();
+  await new Promise((resolve) => setTimeout(resolve, ms));
+  return (((await shown(page)).length - before) * 1000) / (Date.now() - started);
+}

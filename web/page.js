@@ -1,0 +1,62 @@
+// The page around the program: shows its caption, sizes the picture by whole device pixels,
+// and says when the program has ended (the user quit) or failed, with a way to start again.
+"use strict";
+(() => {
+  const canvas = document.getElementById("canvas");
+  const caption = document.getElementById("caption");
+  const notice = document.getElementById("notice");
+  const noticeText = document.getElementById("notice-text");
+
+  // The largest whole number of device pixels a picture pixel that fits the page (at least 1).
+  function fit() {
+    if (!canvas.width || !canvas.height) return;
+    const ratio = window.devicePixelRatio || 1;
+    const roomX = document.documentElement.clientWidth * ratio;
+    const roomY = (document.documentElement.clientHeight - caption.offsetHeight) * ratio;
+    const scale = Math.max(1, Math.floor(Math.min(roomX / canvas.width, roomY / canvas.height)));
+    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
+    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
+    caption.style.maxWidth = canvas.style.width;
+  }
+
+  function showNotice(text) {
+    noticeText.textContent = text;
+    notice.hidden = false;
+    document.getElementById("again").focus();
+  }
+
+  // Called by the program (app/web/desktop_web.cpp).
+  window.vexloKidney = {
+    state: "starting",
+    showCaption(text) {
+      caption.textContent = text;
+      fit();
+      canvas.focus();
+      this.state = "running";
+    },
+    showFailure(text) {
+      this.state = "failed";
+      showNotice(`Vexlo Kidney cannot run: ${text}`);
+    },
+  };
+
+  document.getElementById("again").addEventListener("click", () => location.reload());
+  canvas.addEventListener("mousedown", () => canvas.focus());
+  window.addEventListener("resize", fit);
+
+  // emscripten's settings for vexlo-kidney.js.
+  window.Module = {
+    canvas,
+    print: (text) => console.log(text),
+    printErr: (text) => console.error(text),
+    onExit(status) {
+      if (window.vexloKidney.state === "failed") return;
+      window.vexloKidney.state = "ended";
+      showNotice(status === 0 ? "Vexlo Kidney has ended." : `Vexlo Kidney has ended with status ${status}.`);
+    },
+    onAbort(what) {
+      window.vexloKidney.state = "failed";
+      showNotice(`Vexlo Kidney stopped: ${what}`);
+    },
+  };
+})();
