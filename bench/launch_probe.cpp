@@ -34,10 +34,6 @@ using xharness::operator""s;
 // Polling this often keeps the measuring error of the launch time near a millisecond.
 constexpr std::chrono::microseconds kFinePoll{1000};
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 // A program that shows slide 1 in a window, and where in its window the slide's top-left goes.
 struct Program {
   std::string name;
@@ -125,7 +121,7 @@ Pace measure_pace(xharness::XClient& client, Window window, const xharness::Slid
   const double cpu_before = xharness::cpu_seconds(pid);
   const auto start = Clock::now();
   const double fps = xharness::presents_per_second(watch, 3s);
-  return {100.0 * (xharness::cpu_seconds(pid) - cpu_before) / (ms_since(start) / 1000.0), fps};
+  return {100.0 * (xharness::cpu_seconds(pid) - cpu_before) / (xharness::ms_since(start) / 1000.0), fps};
 }
 
 Launch launch(const Program& program, xharness::XClient& client, const std::string& display_name,
@@ -142,7 +138,7 @@ Launch launch(const Program& program, xharness::XClient& client, const std::stri
   const bool shown = xharness::wait_until(
       [&] { return slide.on_screen(client.display(), window, program.picture_x_px, program.picture_y_px); },
       30s, kFinePoll);
-  const double elapsed = ms_since(started);
+  const double elapsed = xharness::ms_since(started);
   if (!shown) throw std::runtime_error(program.name + ": slide 1 never appeared: " + process.stderr_text());
   if (program.is_viewer) {
     // Slide 2 on screen means the cycle runs, so binding is complete. (Within a level, so that

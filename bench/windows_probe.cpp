@@ -27,10 +27,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using xharness::operator""s;
 
-double ms_since(Clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
 struct Run {
   double launch_ms;  // process start to slide 1 on screen
   double quit_ms;    // Escape to the end of the process
@@ -48,7 +44,7 @@ Run run(const std::vector<std::string>& command, xharness::XClient& client, cons
                             std::chrono::microseconds(1000))) {
     throw std::runtime_error("slide 1 never appeared: " + viewer.stderr_text());
   }
-  Run result{ms_since(started), 0, 0, 0};
+  Run result{xharness::ms_since(started), 0, 0, 0};
   if (watch_pace) {
     // Each look's advance from the slide before, and the presents between: the loop moves one
     // slide a present unless a present never reached the screen.
@@ -68,7 +64,7 @@ Run run(const std::vector<std::string>& command, xharness::XClient& client, cons
   client.key("Escape");
   const std::optional<int> status = viewer.wait_for_exit(60s);
   if (status != 0) throw std::runtime_error("did not end with status 0 on Escape: " + viewer.stderr_text());
-  result.quit_ms = ms_since(quit);
+  result.quit_ms = xharness::ms_since(quit);
   return result;
 }
 

@@ -16,6 +16,11 @@ namespace xharness {
 // rate while the loop runs, however busy the machine and however fast the pace.
 double presents_per_second(ScreenWatch& watch, std::chrono::milliseconds duration);
 
+// Milliseconds from `start` until now.
+inline double ms_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 // The median of a run's figures and their range.
 struct Summary {
   double median;
