@@ -11,7 +11,7 @@ exe=$(dirname "$(scripts/build-windows.sh | tail -1)")/vexlo-kidney.exe
 
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
-trap '/usr/bin/wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+trap 'scripts/wine-run.sh --stop 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 started=$SECONDS
 scripts/wine-run.sh cmd /c exit  # makes the prefix (wineboot) once, for every test below
 echo "test-windows: Wine prefix ready in $((SECONDS - started)) s"
