@@ -53,12 +53,26 @@ std::unique_ptr<app::VexloKidney> window_at_scale(int scale) {
   return window;
 }
 
-// The windows for all window benchmarks: opening them is not what is measured.
-struct Windows {
-  app::SdlVideo video;
-  std::unique_ptr<app::VexloKidney> at_scale_1 = window_at_scale(1);
-  std::unique_ptr<app::VexloKidney> at_scale_2 = window_at_scale(2);
+// The one window the window benchmarks draw into, at the scale they ask for; opening it is not
+// what is measured. Only one exists at a time: a second window would cover the first, and the
+// server copies nothing into a covered window, which would make its presents look cheap.
+class Windows {
+ public:
+  app::VexloKidney& at_scale(int scale) {
+    if (window_ == nullptr || scale_ != scale) {
+      window_.reset();
+      window_ = window_at_scale(scale);
+      scale_ = scale;
+    }
+    return *window_;
+  }
+
   animation::AnimationState animation_state;  // what the pumps' handlers would change
+
+ private:
+  app::SdlVideo video_;  // outlives the window
+  std::unique_ptr<app::VexloKidney> window_;
+  int scale_ = 0;
 };
 
 Windows& shared_windows() {
@@ -70,7 +84,7 @@ Windows& shared_windows() {
 // slot, so kFrameCount times the mean is the cost of the slides as they are (their sizes and
 // detail differ), not of one slide that many times.
 void BM_BindOneSlot(benchmark::State& state) {
-  app::VexloKidney& window = *shared_windows().at_scale_1;
+  app::VexloKidney& window = shared_windows().at_scale(1);
   int slot = 0;
   for (auto _ : state) {
     window.bind_slot(slot);
@@ -82,10 +96,11 @@ BENCHMARK(BM_BindOneSlot)->Unit(benchmark::kMillisecond);
 // Binding as start-up does it: every slot, with a pump after each but the first.
 void BM_BindAllSlots(benchmark::State& state) {
   Windows& shared = shared_windows();
+  app::VexloKidney& window = shared.at_scale(1);
   for (auto _ : state) {
     for (int slot = 0; slot < animation::kFrameCount; ++slot) {
-      shared.at_scale_1->bind_slot(slot);
-      if (slot > 0) shared.at_scale_1->DoEvents(shared.animation_state);
+      window.bind_slot(slot);
+      if (slot > 0) window.DoEvents(shared.animation_state);
     }
   }
 }
@@ -94,8 +109,7 @@ BENCHMARK(BM_BindAllSlots)->Unit(benchmark::kMillisecond);
 // A new slot each time, as a running loop shows them: conversion into the window and present,
 // at scale 1 and, on a desktop of twice the density, at scale 2 (each pixel a 2 x 2 block).
 void BM_ShowNextSlot(benchmark::State& state) {
-  Windows& shared = shared_windows();
-  app::VexloKidney& window = state.range(0) == 1 ? *shared.at_scale_1 : *shared.at_scale_2;
+  app::VexloKidney& window = shared_windows().at_scale(static_cast<int>(state.range(0)));
   if (window.scale() != state.range(0)) state.SkipWithError("the display is too small for this scale");
   int slot = 0;
   for (auto _ : state) {
@@ -112,7 +126,7 @@ BENCHMARK(BM_ShowNextSlot)
 
 // The slot already on screen, as a standing loop shows it every cycle.
 void BM_ShowSameSlot(benchmark::State& state) {
-  app::VexloKidney& window = *shared_windows().at_scale_1;
+  app::VexloKidney& window = shared_windows().at_scale(1);
   window.show_slot(0);
   for (auto _ : state) window.show_slot(0);
 }
@@ -121,7 +135,8 @@ BENCHMARK(BM_ShowSameSlot)->Unit(benchmark::kMicrosecond);
 // One event pump with nothing pending: what every cycle and every binding step pays.
 void BM_PumpEvents(benchmark::State& state) {
   Windows& shared = shared_windows();
-  for (auto _ : state) shared.at_scale_1->DoEvents(shared.animation_state);
+  app::VexloKidney& window = shared.at_scale(1);
+  for (auto _ : state) window.DoEvents(shared.animation_state);
 }
 BENCHMARK(BM_PumpEvents)->Unit(benchmark::kMicrosecond);
 
