@@ -11,7 +11,7 @@ cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" --target windows-probe vexlo-kidney
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
-trap 'scripts/wine-run.sh --stop 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+trap 'scripts/wine-run.sh --stop; rm -rf "$WINEPREFIX"' EXIT
 scripts/wine-run.sh cmd /c exit  # the prefix is made once, outside the measured launches
 build/bench/bench/windows-probe build/bench/vexlo-kidney "$PWD/scripts/wine-run.sh" "$exe" "${1:-5}"
 printf '\n| file | bytes |\n|---|---|\n| vexlo-kidney.exe (stripped, in the zip) | %s |\n| %s | %s |\n' \

@@ -11,7 +11,7 @@ exe=$(dirname "$(scripts/build-windows.sh | tail -1)")/vexlo-kidney.exe
 
 WINEPREFIX=$(mktemp -d)
 export WINEPREFIX
-trap 'scripts/wine-run.sh --stop 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
+trap 'scripts/wine-run.sh --stop; rm -rf "$WINEPREFIX"' EXIT
 started=$SECONDS
 scripts/wine-run.sh cmd /c exit  # makes the prefix (wineboot) once, for every test below
 echo "test-windows: Wine prefix ready in $((SECONDS - started)) s"
@@ -25,6 +25,10 @@ version=$(sed -n '1s/^vexlo-kidney (\([0-9.]*\)).*/\1/p' CHANGELOG)
 scripts/wine-run.sh "$exe" --help | grep -q '^Usage: vexlo-kidney' ||
   { echo "test-windows: --help prints no usage line" >&2; exit 1; }
 echo "test-windows: --help and --version answer"
+# Wine's desktop process, started by the runs above without a display, would stay for a few
+# seconds and fail every window asked of it ("Couldn't create window"): end it, so that the
+# programs below start a Wine of their own display.
+scripts/wine-run.sh --stop
 
 # The harness is the Linux build's.
 cmake --preset release >/dev/null
