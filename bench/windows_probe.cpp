@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "layout.h"
 #include "measure.h"
 #include "process.h"
 #include "screen_watch.h"
@@ -54,8 +53,7 @@ Run run(const std::vector<std::string>& command, xharness::XClient& client, cons
     while (Clock::now() < until) {
       const xharness::ScreenWatch::Look seen = watch.look();
       result.presents += seen.presents;
-      if (seen.slot >= 0 && last >= 0)
-        result.slides += (seen.slot - last + layout::kSlideCount) % layout::kSlideCount;
+      if (seen.slot >= 0 && last >= 0) result.slides += xharness::plus(seen.slot, -last);
       if (seen.slot >= 0) last = seen.slot;
     }
   }

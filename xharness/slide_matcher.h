@@ -6,7 +6,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout.h"
+
 namespace xharness {
+
+// The slot `frames` away from `slot` around the loop (frames may be negative).
+[[nodiscard]] constexpr int plus(int slot, int frames) {
+  return ((slot + frames) % layout::kSlideCount + layout::kSlideCount) % layout::kSlideCount;
+}
 
 // Sum of the absolute differences of the red, green and blue levels of two 0x00RRGGBB pixels.
 [[nodiscard]] int channel_difference(std::uint32_t a, std::uint32_t b);

@@ -22,6 +22,7 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
+using xharness::plus;
 using xharness::ScreenWatch;
 using xharness::SlideMatcher;
 using xharness::StepPattern;
@@ -46,11 +47,6 @@ inline std::vector<std::string> viewer_command() {
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;
 inline constexpr auto kChangeTimeout = 20s;
-
-// The slot `frames` away from `slot` around the loop (frames may be negative).
-[[nodiscard]] constexpr int plus(int slot, int frames) {
-  return ((slot + frames) % layout::kSlideCount + layout::kSlideCount) % layout::kSlideCount;
-}
 
 // Patterns of presents, for StepPattern.
 inline StepPattern one_present_of(int step) { return StepPattern({{step, false}}, layout::kSlideCount); }
