@@ -1,5 +1,5 @@
-// Where the window goes on the display: pure arithmetic on the usable area, so that it can be
-// tested without a display.
+// Where the window goes on the display and how large: pure arithmetic on the usable area and the
+// desktop's density, so that it can be tested without a display.
 #pragma once
 
 namespace app {
@@ -14,6 +14,17 @@ namespace app {
                               ? usable_start_px + (usable_size_px - outer_size_px) / 2
                               : usable_start_px;
   return outer_start + frame_before_px;
+}
+
+// The largest scale a desktop may ask for: beyond it a setting is a typing error, not a screen.
+inline constexpr int kLargestScale = 16;
+
+// The whole-number scale a desktop of `dots_per_inch` asks for: 96 dots per inch a step,
+// rounded down (192 gives 2, 144 gives 1), from 1 to kLargestScale.
+[[nodiscard]] constexpr int scale_for_dots_per_inch(int dots_per_inch) {
+  constexpr int kDotsPerInchAtScaleOne = 96;
+  const int scale = dots_per_inch / kDotsPerInchAtScaleOne;
+  return scale < 1 ? 1 : (scale > kLargestScale ? kLargestScale : scale);
 }
 
 // The largest scale from 1 to wanted_scale at which the outer window fits the usable area (both

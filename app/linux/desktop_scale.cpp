@@ -8,12 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "placement.h"
+
 namespace app::x11 {
 namespace {
-
-constexpr int kDotsPerInchAtScaleOne = 96;
-// Beyond this a number is a typing error, not a scale any screen has.
-constexpr int kLargestScale = 16;
 
 // The whole number `text` holds, if all of it is one.
 std::optional<int> whole_number(std::string_view text) {
@@ -34,9 +32,7 @@ int desktop_scale(const char* gdk_scale, const char* xft_dpi) {
     // Xft.dpi may carry a fraction ("96.0", "144.5"): only its whole part counts.
     std::string_view dpi(xft_dpi);
     dpi = dpi.substr(0, dpi.find('.'));
-    const std::optional<int> dots = whole_number(dpi);
-    if (dots && *dots >= kDotsPerInchAtScaleOne)
-      return std::min(*dots / kDotsPerInchAtScaleOne, kLargestScale);
+    if (const std::optional<int> dots = whole_number(dpi)) return scale_for_dots_per_inch(*dots);
   }
   return 1;
 }

@@ -8,13 +8,9 @@
 #include <thread>
 
 #include "desktop.h"
+#include "placement.h"
 
 namespace app::desktop {
-namespace {
-
-constexpr int kDotsPerInchAtScaleOne = 96;
-
-}  // namespace
 
 void prepare_process() noexcept {
   // Failures are the program's to report, in its own box: no system dialogs about them.
@@ -47,8 +43,7 @@ int window_scale(SDL_Window* window) {
   float horizontal_dpi = 0.0F;
   const int display = SDL_GetWindowDisplayIndex(window);
   if (display < 0 || SDL_GetDisplayDPI(display, nullptr, &horizontal_dpi, nullptr) != 0) return 1;
-  const int scale = static_cast<int>(horizontal_dpi) / kDotsPerInchAtScaleOne;
-  return scale > 1 ? scale : 1;
+  return scale_for_dots_per_inch(static_cast<int>(horizontal_dpi));
 }
 
 void window_created(SDL_Window* /*window*/) {}
