@@ -193,7 +193,9 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
     if (c.arguments.front() == "--help") {
       EXPECT_NE(output.text.find("  " + help_must_hold + "\n"), std::string::npos) << output.text;
     }
-    if (c.printed_start.empty()) EXPECT_EQ(output.text, "");
+    if (c.printed_start.empty()) {
+      EXPECT_EQ(output.text, "");
+    }
   }
 }
 
