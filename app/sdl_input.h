@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 
 #include "input_event.h"
 
@@ -19,6 +20,7 @@ class InputBatch {
   [[nodiscard]] const input::InputEvent* begin() const { return events_.data(); }
   [[nodiscard]] const input::InputEvent* end() const { return events_.data() + count_; }
   [[nodiscard]] std::size_t size() const { return count_; }
+  [[nodiscard]] std::span<const input::InputEvent> events() const { return {events_.data(), count_}; }
 
  private:
   std::array<input::InputEvent, SDL_TEXTINPUTEVENT_TEXT_SIZE> events_{};

@@ -97,10 +97,7 @@ void VexloKidney::DoEvents(animation::AnimationState& state) {
   SDL_Event event;
   while (!ended_ && SDL_PollEvent(&event) != 0) {
     handle_window_event(event);
-    for (const input::InputEvent& input_event : translate(event, scale_)) {
-      if (ended_) break;
-      input::deliver(input_event, state, *this);
-    }
+    input::deliver_until_ended(translate(event, scale_).events(), state, *this);
   }
   desktop::after_window_work();
 }

@@ -34,4 +34,15 @@ void deliver(const InputEvent& event, animation::AnimationState& state, animatio
   }
 }
 
+std::size_t deliver_until_ended(std::span<const InputEvent> events, animation::AnimationState& state,
+                                animation::Platform& platform) {
+  std::size_t delivered = 0;
+  for (const InputEvent& event : events) {
+    if (platform.ended()) break;
+    deliver(event, state, platform);
+    ++delivered;
+  }
+  return delivered;
+}
+
 }  // namespace input

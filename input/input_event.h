@@ -1,8 +1,10 @@
 // The program's input, as every window system hands it on: one event type for the keyboard and
-// the mouse, and the one function that delivers such an event to its handler.
+// the mouse, and the one function that delivers such events to their handlers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "animation_state.h"
 #include "platform.h"
@@ -34,5 +36,11 @@ inline constexpr InputEvent kDoubleClickEvent{InputEvent::Kind::kDoubleClick};
 // position in picture units), Picture1_Click or Picture1_DblClick. A handler that quits calls
 // platform.end(). Allocates nothing; throws only what the handler throws.
 void deliver(const InputEvent& event, animation::AnimationState& state, animation::Platform& platform);
+
+// Delivers `events` in order, as one pump does, until the program has ended (platform.ended()):
+// nothing is delivered after the end. Returns how many were delivered. Allocates nothing; throws
+// only what a handler throws.
+std::size_t deliver_until_ended(std::span<const InputEvent> events, animation::AnimationState& state,
+                                animation::Platform& platform);
 
 }  // namespace input

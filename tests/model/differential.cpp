@@ -1,5 +1,6 @@
 #include "differential.h"
 
+#include <span>
 #include <sstream>
 
 #include "animation_state.h"
@@ -91,11 +92,10 @@ class DifferentialPlatform final : public animation::Platform {
     if (ended_ || !problem_.empty()) return;
     const std::size_t index = pumps_++;
     if (index < session_.pumps.size()) {
-      for (const InputEvent& event : session_.pumps[index]) {
-        if (ended_) break;
-        input::deliver(event, state, *this);
+      // The model reads just what the program was given: nothing after the program's end.
+      const std::span<const InputEvent> events = session_.pumps[index];
+      for (const InputEvent& event : events.first(input::deliver_until_ended(events, state, *this)))
         read_into_model(event);
-      }
     }
     if (model_.ended() != ended_) fail("the program and the model disagree on ending");
     if (pumps_ >= session_.pumps.size()) ended_ = true;  // the session is over

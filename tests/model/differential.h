@@ -22,8 +22,8 @@ inline constexpr int kBindingPumps = 23;
 
 // A random session from a seed: command keys and any 16-bit codes, pointer moves inside, on
 // the border and far outside, clicks and (rarely) double-clicks, several events in a pump.
-// The program's side of the comparison delivers each event with input::deliver, as the
-// program does; the model reads each event its own way.
+// The program's side of the comparison delivers each pump's events with
+// input::deliver_until_ended, as the program does; the model reads each event its own way.
 [[nodiscard]] Session random_session(std::uint64_t seed);
 
 // A session read from arbitrary bytes (for coverage-guided fuzzing); never fails.

@@ -13,10 +13,7 @@ void RecordingPlatform::DoEvents(animation::AnimationState& state) {
   calls_.push_back({Call::kPump, static_cast<std::uint64_t>(pumps_)});
   states_.push_back(state);
   if (auto found = scripts_.find(pumps_); found != scripts_.end()) {
-    for (const InputEvent& event : found->second) {
-      if (ended_) break;  // nothing is delivered after the end
-      input::deliver(event, state, *this);
-    }
+    input::deliver_until_ended(found->second, state, *this);
   }
   if (pumps_ >= pump_limit_) ended_ = true;
 }
