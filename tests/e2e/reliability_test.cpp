@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -38,6 +39,7 @@ bool has_socket(pid_t pid) {
 }
 
 TEST_F(ViewerTest, EndingSignalsEndTheLoopLikeQuit) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "signals";
   for (const Signal signal : kEndingSignals) {
     SCOPED_TRACE(signal.name);
     start_viewer();
@@ -49,6 +51,7 @@ TEST_F(ViewerTest, EndingSignalsEndTheLoopLikeQuit) {
 
 // A frozen server answers nothing, so start-up waits on it; the signals must still end it.
 TEST(ViewerOnAFrozenServer, EndsAtOnceOnEndingSignals) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "signals";
   for (const Signal signal : kEndingSignals) {
     SCOPED_TRACE(signal.name);
     XvfbServer server;
@@ -90,6 +93,7 @@ void lose_display(std::optional<std::chrono::milliseconds> after_launch, const S
 }
 
 TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X errors";
   const SlideMatcher matcher;
   std::vector<std::optional<std::chrono::milliseconds>> losses{std::nullopt};
   for (auto after_launch = 0ms; after_launch <= 150ms; after_launch += 5ms) losses.emplace_back(after_launch);
@@ -102,6 +106,7 @@ TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
 
 // Nothing to connect to: one line of ours, not the back ends' complaints.
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "DISPLAY";
   struct Case {
     const char* name;
     const char* display;
@@ -127,6 +132,7 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
 // On an 8-bit display nothing can draw: the message says why in plain words, and its dialog
 // closes from the keyboard (no window manager gives it focus) or ends with the signals.
 TEST(ViewerOnAnEightBitDisplay, ExplainsAndItsDialogCloses) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "display depths";
   struct Case {
     const char* name;
     const char* keysym;  // pressed in the dialog, or
@@ -163,6 +169,7 @@ TEST(ViewerOnAnEightBitDisplay, ExplainsAndItsDialogCloses) {
 // software renderer at 15 and 16 bits a pixel, OpenGL at 30. The slides show as closely as the
 // display's channels allow, and the keys still work.
 TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "display depths";
   struct Case {
     const char* name;
     const char* screen;
@@ -229,12 +236,18 @@ TEST(ViewerPlacement, KeepsTheCaptionOnSmallScreensAndCentresOnLargeOnes) {
 #ifndef VEXLO_SANITIZE  // the sanitizers reserve terabytes of address space for themselves
 // Under any limit on its address space that lets the dynamic loader map the program at all
 // (below about 24 MiB it refuses, with its own message and status 127), the viewer either runs
-// or says it cannot (on stderr and in its dialog, closed here with Return), never crashes.
+// (its loop under way on screen, then closed with status 0) or says it cannot in one line on
+// stderr (and in its dialog, closed here with Return) and exits with status 1; never crashes.
+// The smallest limit is below what the viewer needs, the largest well above: were the limit not
+// applied, or the viewer unable to run at all, one end would say so.
 TEST(ViewerUnderMemoryLimits, RunsOrSaysSo) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "limits on the address space";
   const SlideMatcher matcher;
   XvfbServer server;
   XClient client(server.display_name());
-  for (const unsigned long mib : {32UL, 40UL, 48UL, 56UL, 64UL, 96UL, 128UL, 192UL, 256UL, 350UL, 512UL}) {
+  const unsigned long limits_mib[] = {32, 40, 48, 56, 64, 96, 128, 192, 256, 350, 512};
+  std::vector<bool> ran;
+  for (const unsigned long mib : limits_mib) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
     ViewerProcess viewer(viewer_command(), server.display_name(), {.address_space_limit_bytes = mib << 20U});
     Window window = None;
@@ -246,9 +259,11 @@ TEST(ViewerUnderMemoryLimits, RunsOrSaysSo) {
         },
         kStartTimeout);
     ASSERT_TRUE(settled) << "neither ran nor failed";
-    if (viewer.stderr_text().empty()) {
+    if (viewer.stderr_text().empty() && !viewer.wait_for_exit(0ms).has_value()) {
       client.close_by_window_manager(window);
       EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+      EXPECT_EQ(viewer.stderr_text(), "");
+      ran.push_back(true);
       std::cout << mib << " MiB: runs\n";
       continue;
     }
@@ -259,9 +274,15 @@ TEST(ViewerUnderMemoryLimits, RunsOrSaysSo) {
       client.key("Return");
     }
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
-    EXPECT_EQ(viewer.stderr_text().rfind("vexlo-kidney: ", 0), 0U) << viewer.stderr_text();
-    std::cout << mib << " MiB: " << viewer.stderr_text();
+    const std::string said = viewer.stderr_text();
+    EXPECT_EQ(said.rfind("vexlo-kidney: ", 0), 0U) << said;
+    EXPECT_EQ(line_count(said), 1U) << said;
+    EXPECT_TRUE(said.ends_with("\n")) << said;
+    ran.push_back(false);
+    std::cout << mib << " MiB: " << said;
   }
+  EXPECT_FALSE(ran.front()) << "ran in " << limits_mib[0] << " MiB: was the limit applied?";
+  EXPECT_TRUE(ran.back()) << "did not run in " << std::end(limits_mib)[-1] << " MiB";
 }
 #endif
 
