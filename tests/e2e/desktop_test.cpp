@@ -21,6 +21,7 @@ const std::string kLaunchId = R"(vexlo-test-1234 "menu" \launch_TIME42)";
 // Under a window manager, as from a desktop menu: the window carries the launch's id before it
 // is mapped, and once it is up the launcher receives the message that ends the feedback.
 TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "launch feedback";
   XvfbServer server;
   const xharness::WindowManager window_manager(server.display_name());
   StartupListener listener(server.display_name());
@@ -41,6 +42,7 @@ TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
 
 // Started from a terminal: no message at all, by the time the loop runs.
 TEST_F(ViewerTest, SendsNoLaunchMessageWithoutALaunch) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "launch feedback";
   StartupListener listener(server_->display_name());
   start_viewer({.unset_variables = {"DESKTOP_STARTUP_ID"}});
   ASSERT_GE(wait_for_any_slot(), 0);
@@ -64,6 +66,7 @@ std::vector<std::uint32_t> png_pixels(const std::string& path, int& width, int& 
 
 // _NET_WM_ICON holds the 32- and 64-pixel icons, pixel for pixel those the desktop installs.
 TEST_F(ViewerTest, CarriesTheApplicationIconAt32And64Pixels) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the window icon from its own icon data";
   start_viewer();
   std::vector<unsigned long> property;
   ASSERT_TRUE(wait_until([&] { return !(property = client_->cardinals(window_, "_NET_WM_ICON")).empty(); },
@@ -119,6 +122,7 @@ std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, i
 // at 96 dpi and where a doubled window would not fit the screen. At scale 2 each pixel of a
 // slide is a 2 x 2 block, the very slide.
 TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the scale from GDK_SCALE and Xft.dpi";
   struct Case {
     const char* name;
     const char* screen;
@@ -163,6 +167,7 @@ TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
 
 // --help and --version print and end without a display; every other argument is ignored.
 TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the command line without a display";
   std::ifstream controls(VEXLO_CONTROLS_PATH);
   std::string help_must_hold;
   std::getline(controls, help_must_hold, '\t');  // the first control's input: "`+` or `,`"

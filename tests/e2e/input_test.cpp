@@ -121,6 +121,7 @@ TEST_F(ViewerInputTest, DoubleClickEndsWithStatusZero) {
 // Without a window manager nobody hands the keyboard on when a window goes away: a second
 // viewer quits with Escape and leaves no focus, and a click must give the first one the keyboard.
 TEST_F(ViewerInputTest, ClickGivesTheKeyboardBackWithoutAWindowManager) {
+  if (window_manager_ != nullptr) GTEST_SKIP() << "a window manager runs, and it hands the keyboard on";
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   {

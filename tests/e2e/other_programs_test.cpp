@@ -29,6 +29,7 @@ void close_failure_dialog(XClient& client, ViewerProcess& viewer) {
 // viewer keeps running through each (it uses CPU time for several cycles after the change) and,
 // given its size back, shows the slide again.
 TEST_F(ViewerTest, SurvivesAnySizeForcedOnItsWindow) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "window sizes forced by another X client";
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   struct Size {
@@ -57,6 +58,7 @@ TEST_F(ViewerTest, SurvivesAnySizeForcedOnItsWindow) {
 }
 
 TEST_F(ViewerTest, WindowTakenAwayByAnotherProgramIsReported) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X errors";
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
   watch_.reset();  // the window goes away under it
@@ -68,6 +70,7 @@ TEST_F(ViewerTest, WindowTakenAwayByAnotherProgramIsReported) {
 // A screen number the server has not got: one line of ours, and the dialog where the server can
 // show one (on its first screen).
 TEST(ViewerOnANamedScreen, SaysWhenTheServerHasNoSuchScreen) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the screen DISPLAY names";
   XvfbServer server;
   XClient client(server.display_name());
   {
@@ -84,6 +87,7 @@ TEST(ViewerOnANamedScreen, SaysWhenTheServerHasNoSuchScreen) {
 
 // DISPLAY names screen 1 of two: the window opens there, centred on that screen.
 TEST(ViewerOnANamedScreen, OpensOnTheScreenTheDisplayNames) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the screen DISPLAY names";
   XvfbServer server(std::vector<std::string>{"1280x1024x24", "1600x1200x24"});
   const std::string second_screen = server.display_name() + ".1";
   XClient on_first(server.display_name() + ".0");
@@ -112,6 +116,7 @@ int processes_named(const std::string& name) {
 // With no session bus to join, the viewer starts none (libdbus would autolaunch a daemon that
 // outlives it, once per display: hence a display of its own); with one, it joins it.
 TEST_F(ViewerTest, LeavesNoBusDaemonBehindAndJoinsARealBus) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "D-Bus";
   {
     const int daemons_before = processes_named("dbus-daemon");
     const int launchers_before = processes_named("dbus-launch");

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "layout.h"
@@ -43,6 +44,16 @@ inline std::vector<std::string> viewer_command() {
   command.emplace_back(named != nullptr && named[0] != '\0' ? named : VEXLO_VIEWER_PATH);
   return command;
 }
+
+// The system the viewer under test is built for: Linux, unless VEXLO_VIEWER_SYSTEM says
+// "windows" (a Windows program, run through VEXLO_VIEWER_LAUNCHER under Wine). A test of what
+// only Linux and X11 have skips itself for another system:
+//   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "signals";
+[[nodiscard]] inline bool viewer_is_linux() {
+  const char* system = std::getenv("VEXLO_VIEWER_SYSTEM");
+  return system == nullptr || std::string_view(system) != "windows";
+}
+inline constexpr std::string_view kLinuxOnly = "a Linux program's behaviour, not the Windows program's: ";
 
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;
