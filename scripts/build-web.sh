@@ -7,15 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build web >&2
-sources=$(scripts/fetch-sources.sh | tail -1)
-# emcc's own JavaScript tools find their modules here.
-export NODE_PATH=/usr/share/nodejs:/usr/lib/nodejs
+mapfile -t source_settings < <(scripts/fetch-sources.sh)
+[ ${#source_settings[@]} -eq 2 ] || exit 1
 
 # The libraries: SDL2 straight from its sources (third_party/sdl2-web), TurboJPEG without SIMD
 # (WebAssembly's is not among its back ends). Their build folder keeps them built.
 cmake -S third_party -B build/web/third-party -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/web-wasm32.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$PWD/build/web/prefix" -DVEXLO_SOURCES_DIR="$sources" \
+  -DCMAKE_INSTALL_PREFIX="$PWD/build/web/prefix" "${source_settings[@]/#/-D}" \
   -DVEXLO_SDL2_FOR_WEB=ON -DVEXLO_JPEG_OPTIONS="-DWITH_SIMD=OFF" >&2
 cmake --build build/web/third-party >&2
 

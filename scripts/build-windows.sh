@@ -7,13 +7,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh build windows >&2
-sources=$(scripts/fetch-sources.sh | tail -1)
+mapfile -t source_settings < <(scripts/fetch-sources.sh)
+[ ${#source_settings[@]} -eq 2 ] || exit 1
 
 # The libraries: only what a window needs from SDL, TurboJPEG with its SIMD code, GoogleTest
 # for the unit tests. Their build folder keeps them built.
 cmake -S third_party -B build/windows/third-party -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/windows-x86_64.cmake" \
-  -DCMAKE_INSTALL_PREFIX="$PWD/build/windows/prefix" -DVEXLO_SOURCES_DIR="$sources" \
+  -DCMAKE_INSTALL_PREFIX="$PWD/build/windows/prefix" "${source_settings[@]/#/-D}" \
   -DVEXLO_SDL2_OPTIONS="-DSDL_DIRECTX=OFF;-DSDL_RENDER_D3D=OFF" -DVEXLO_JPEG_OPTIONS="-DREQUIRE_SIMD=ON" \
   -DVEXLO_WITH_GTEST=ON >&2
 cmake --build build/windows/third-party >&2
