@@ -2,6 +2,9 @@
 // Debian's Chromium, headless, through puppeteer-core, with every picture the program puts on
 // its canvas identified as it is put (a hook on putImageData, installed before the page's own
 // scripts), so that what was shown is known exactly however busy the machine is.
+import { accessSync, constants } from "node:fs";
+import { delimiter, join } from "node:path";
+
 import puppeteer from "puppeteer-core";
 
 // Generous limits, never fixed waits: the machine may be busy.
@@ -46,27 +49,79 @@ function watchPresents(fingerprints) {
   requestAnimationFrame(tick);
 }
 
+// The first program called `name` on the PATH; throws one line naming the Debian package to
+// install when there is none.
+function findProgram(name, debianPackage) {
+  for (const folder of (process.env.PATH ?? "").split(delimiter)) {
+    try {
+      accessSync(join(folder, name), constants.X_OK);
+      return join(folder, name);
+    } catch {
+      // not in this folder
+    }
+  }
+  throw new Error(`${name} is not on the PATH: install Debian's package ${debianPackage}`);
+}
+
 // Debian's Chromium, headless: no sandbox (CI runs as root), no background traffic (this machine
 // has no way out, and would only queue refused connections).
 export function launchBrowser() {
   return puppeteer.launch({
-    executablePath: "/usr/bin/chromium",
+    executablePath: findProgram("chromium", "chromium"),
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
   });
 }
 
-// A fresh page of the program at `url`, running its loop (its second slide shown). `fingerprints`
-// is slide-fingerprints' output.
-export async function openPage(browser, url, fingerprints, viewport = { width: 1280, height: 900, deviceScaleFactor: 1 }) {
+// Records in page.problems, as one line each, what must never happen on the page: an uncaught
+// exception or an unhandled rejection, a console error, a failed request or an error answer for
+// one of the site's own files.
+function watchProblems(page, url) {
+  const site = new URL(url).origin;
+  page.problems = [];
+  const problem = (text) => page.problems.push(text);
+  page.on("pageerror", (error) => problem(`page error: ${error.message ?? error}`));
+  page.on("console", (message) => {
+    if (message.type() === "error") problem(`console error: ${message.text()}`);
+  });
+  page.on("requestfailed", (request) => {
+    if (request.url().startsWith(site)) problem(`request failed: ${request.url()} (${request.failure()?.errorText})`);
+  });
+  page.on("response", (response) => {
+    if (response.url().startsWith(site) && response.status() >= 400)
+      problem(`answer ${response.status()} for ${response.url()}`);
+  });
+}
+
+const kViewport = { width: 1280, height: 900, deviceScaleFactor: 1 };
+
+// A new tab, watched for the presents and the problems of the page at `url` once it goes there.
+export async function newPage(browser, url, fingerprints, viewport = kViewport) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(watchPresents, fingerprints);
-  page.on("pageerror", (error) => console.error(`page error: ${error.message}`));
+  watchProblems(page, url);
+  return page;
+}
+
+// A fresh page of the program at `url`, running its loop (its second slide shown), watched for
+// problems (watchProblems). `fingerprints` is slide-fingerprints' output.
+export async function openPage(browser, url, fingerprints, viewport = kViewport) {
+  const page = await newPage(browser, url, fingerprints, viewport);
   await page.goto(url);
   await page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 50 });
   return page;
+}
+
+// Closes the page and returns the problems seen on it that were not expected: `expected` holds a
+// pattern for each problem the caller caused on purpose, each of which must have been seen
+// (reported as "expected but not seen: ...").
+export async function closePage(page, expected = []) {
+  await page.close();
+  const unexpected = page.problems.filter((text) => !expected.some((pattern) => pattern.test(text)));
+  const missing = expected.filter((pattern) => !page.problems.some((text) => pattern.test(text)));
+  return [...unexpected, ...missing.map((pattern) => `expected but not seen: ${pattern}`)];
 }
 
 // The slots of the pictures put so far, in order (-1: no slide).

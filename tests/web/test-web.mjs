@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { after, before, describe, it } from "node:test";
 
-import { at, launchBrowser, openPage as openBrowserPage, press, presentsPerSecond, shown } from "./browser.mjs";
+import { at, closePage, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
+  "./browser.mjs";
 
 const [siteUrl, fingerprintsPath] = process.argv.slice(2);
 const fingerprints = JSON.parse(await readFile(fingerprintsPath, "utf8"));
@@ -28,6 +29,13 @@ async function openPage(viewport) {
   const page = await openBrowserPage(browser, siteUrl, fingerprints, viewport);
   page.startedMs = Date.now() - started;
   return page;
+}
+
+// Closes the page; fails the test that used it with every problem seen on it (browser.mjs's
+// closePage) but those it expected.
+async function finish(page, expected = []) {
+  const problems = await closePage(page, expected);
+  assert.deepEqual(problems, [], `problems on the page:\n${problems.join("\n")}`);
 }
 
 const state = (page) => page.evaluate(() => window.vexloKidney.state);
@@ -83,7 +91,7 @@ describe("the page", { timeout: 180000 }, () => {
     assert.equal(await page.evaluate(() => document.getElementById("caption").textContent),
                  "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit");
     console.log(`navigation to slide 2 on screen: ${page.startedMs} ms`);
-    await page.close();
+    await finish(page);
   });
 
   it("runs at the pointer's speed, never more often than the display refreshes", async () => {
@@ -104,7 +112,7 @@ describe("the page", { timeout: 180000 }, () => {
     assert.ok(startPace > 0);
     assert.ok(pointerPace > 3 * startPace, `${pointerPace} is not much faster than ${startPace}`);
     assert.ok(presentsDone <= framesDone + 1, `${presentsDone} presents in ${framesDone} refreshes`);
-    await page.close();
+    await finish(page);
   });
 
   it("answers each key of the table as the desktop program does", async () => {
@@ -144,7 +152,7 @@ describe("the page", { timeout: 180000 }, () => {
     await press(page, "Escape");
     await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
     assert.ok(await page.evaluate(() => !document.getElementById("notice").hidden), "no notice that it ended");
-    await page.close();
+    await finish(page);
   });
 
   it("steps with the pointer in step mode, and a double-click ends it", async () => {
@@ -169,7 +177,29 @@ describe("the page", { timeout: 180000 }, () => {
     await page.mouse.click(place.x, place.y, { count: 2 });
     await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
     assert.equal(await state(page), "ended");
-    await page.close();
+    await finish(page);
+  });
+
+  it("says on the page when the program's WebAssembly cannot be loaded", async () => {
+    const page = await newPage(browser, siteUrl, fingerprints);
+    await page.setRequestInterception(true);
+    page.on("request", (request) =>
+      request.url().endsWith(".wasm") ? request.respond({ status: 404, body: "" }) : request.continue());
+    await page.goto(siteUrl);
+    await page.waitForFunction(() => window.vexloKidney.state === "failed", { timeout: kChangeMs });
+    const notice = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
+    assert.match(notice, /Vexlo Kidney stopped/);
+    assert.match(notice, /Start again/);
+    // The 404 answer and what the browser and emscripten's loader say of it (the loader's abort
+    // is thrown uncaught after the page has shown it), and nothing else.
+    await finish(page, [
+      /answer 404 for .*\.wasm/,
+      /request failed: .*\.wasm/,
+      /console error: Failed to load resource/,
+      /console error: .*wasm/,
+      /console error: falling back to ArrayBuffer instantiation/,
+      /page error: Aborted\(.*fetching of the wasm failed/,
+    ]);
   });
 
   it("scales the picture by whole device pixels, sharp", async () => {
@@ -185,7 +215,7 @@ describe("the page", { timeout: 180000 }, () => {
       });
       assert.equal(style.width, cssWidth, JSON.stringify(viewport));
       assert.equal(style.rendering, "pixelated");
-      await page.close();
+      await finish(page);
     }
   });
 });
