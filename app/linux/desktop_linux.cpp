@@ -34,6 +34,9 @@ std::optional<SDL_SysWMinfo> x11_info(SDL_Window* window) {
   return info;
 }
 
+// `value`, or null where it is empty.
+const char* non_empty(const char* value) { return value != nullptr && value[0] != '\0' ? value : nullptr; }
+
 // Without a session bus, libdbus "autolaunches" one through dbus-launch (where dbus-x11 is
 // installed): a daemon pair that outlives the program, and that hangs start-up on an X server
 // that does not answer. SDL only uses the bus for extras (input methods, screen saver), so where
@@ -64,11 +67,16 @@ void prepare_process() noexcept {
 void prepare_text_output() noexcept {}
 
 std::string prepare_video() {
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* display = non_empty(std::getenv("DISPLAY"));
+  const char* wayland = non_empty(std::getenv("WAYLAND_DISPLAY"));
   // Without either variable there is no desktop to show a window on; saying so beats the
-  // back ends' own complaints about missing sockets and runtime folders.
+  // back ends' own complaints about missing sockets and runtime folders. A variable set but
+  // empty names no display either, and is the likelier mistake to point out.
   if (display == nullptr && wayland == nullptr) {
+    if (std::getenv("DISPLAY") != nullptr)
+      throw std::runtime_error("cannot open a display: DISPLAY is set but empty");
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr)
+      throw std::runtime_error("cannot open a display: WAYLAND_DISPLAY is set but empty");
     throw std::runtime_error("cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set");
   }
   if (display != nullptr) {

@@ -2,6 +2,7 @@
 
 #include <X11/Xresource.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +24,21 @@ std::optional<int> whole_number(std::string_view text) {
 
 }  // namespace
 
-int desktop_scale(const char* gdk_scale, const char* xft_dpi) {
-  if (gdk_scale != nullptr) {
-    const std::optional<int> scale = whole_number(gdk_scale);
-    if (scale && *scale >= 1 && *scale <= kLargestScale) return *scale;
-  }
+std::optional<int> gdk_scale(const char* value) {
+  if (value == nullptr) return std::nullopt;
+  std::string_view text(value);
+  // What atol() skips and accepts before the digits.
+  text.remove_prefix(std::min(text.size(), text.find_first_not_of(" \t\n\v\f\r")));
+  if (text.starts_with('+')) text.remove_prefix(1);
+  long long scale = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), scale);
+  // Out of range is far beyond any scale: a typing error, as is anything above kLargestScale.
+  if (error != std::errc() || scale < 1 || scale > kLargestScale) return std::nullopt;
+  return static_cast<int>(scale);
+}
+
+int desktop_scale(const char* gdk_scale_value, const char* xft_dpi) {
+  if (const std::optional<int> scale = gdk_scale(gdk_scale_value)) return *scale;
   if (xft_dpi != nullptr) {
     // Xft.dpi may carry a fraction ("96.0", "144.5"): only its whole part counts.
     std::string_view dpi(xft_dpi);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "x_startup_notification.h"
+
 namespace app {
 namespace {
 
@@ -73,6 +75,8 @@ void run(Dialog& d) {
     XNextEvent(d.display, &event);
     switch (event.type) {
       case MapNotify: {
+        // The dialog is the launch's window now: the launcher's busy cursor can end.
+        x11::complete_launch(d.display, d.window);
         // With a window manager the dialog gets the keyboard from it; without one, nobody gives
         // it (the focus is nowhere, or on the root window), and Return or Escape would go nowhere.
         Window focus = None;
@@ -119,6 +123,7 @@ void show_error_dialog(std::string_view message) noexcept {
     if (display == nullptr) return;
     XFontStruct* font = XLoadQueryFont(display, "fixed");
     if (font == nullptr) {
+      x11::complete_launch(display, DefaultRootWindow(display));  // no dialog: end the launch all the same
       XCloseDisplay(display);
       return;
     }
@@ -164,6 +169,9 @@ void show_error_dialog(std::string_view message) noexcept {
     long pid = getpid();
     XChangeProperty(display, d.window, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<unsigned char*>(&pid), 1);
+    // Started from a desktop menu, the program shows this dialog instead of its window: the
+    // dialog belongs to the launch, as the window would have.
+    x11::mark_launch(display, d.window);
     XGCValues values{};
     values.foreground = BlackPixel(display, screen);
     values.background = WhitePixel(display, screen);

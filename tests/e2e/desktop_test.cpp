@@ -40,6 +40,27 @@ TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
 }
 
+// Started from a desktop menu on a display it cannot draw on (8 bits a pixel): the error dialog
+// stands for the window, carrying the launch's id, and the launch feedback ends all the same.
+TEST(LaunchFeedback, EndsWhenStartUpFails) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "launch feedback";
+  XvfbServer server("1280x1024x8");
+  StartupListener listener(server.display_name());
+  XClient client(server.display_name());
+  ViewerProcess viewer(viewer_command(), server.display_name(),
+                       {.set_variables = {"DESKTOP_STARTUP_ID=" + kLaunchId}});
+  const Window dialog = client.wait_for_window(viewer.pid(), kStartTimeout);
+  ASSERT_NE(dialog, None) << viewer.stderr_text();
+  EXPECT_EQ(client.text_property(dialog, "_NET_STARTUP_ID"), kLaunchId);
+  const std::vector<std::string> messages = listener.messages(1, kStartTimeout);
+  ASSERT_EQ(messages.size(), 1U) << "the launch did not end";
+  EXPECT_EQ(messages[0].rfind("remove: ", 0), 0U) << messages[0];
+  EXPECT_EQ(StartupListener::value_of(messages[0], "ID"), kLaunchId) << messages[0];
+  ASSERT_TRUE(wait_until([&] { return client.has_focus(dialog); }, kStartTimeout));
+  client.key("Return");
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
+}
+
 // Started from a terminal: no message at all, by the time the loop runs.
 TEST_F(ViewerTest, SendsNoLaunchMessageWithoutALaunch) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "launch feedback";

@@ -110,18 +110,27 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
   struct Case {
     const char* name;
     const char* display;
+    std::vector<std::string> set_variables;
     const char* message;
   };
   const Case cases[] = {
-      {"no display variable", "",
+      {"no display variable",
+       "",
+       {},
        "vexlo-kidney: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
-      {"no server at the display", ":64999", "vexlo-kidney: cannot open the display ':64999'"},
-      {"a malformed display name", ":", "vexlo-kidney: cannot open the display ':'"},
+      {"DISPLAY empty", "", {"DISPLAY="}, "vexlo-kidney: cannot open a display: DISPLAY is set but empty\n"},
+      {"WAYLAND_DISPLAY empty",
+       "",
+       {"WAYLAND_DISPLAY="},
+       "vexlo-kidney: cannot open a display: WAYLAND_DISPLAY is set but empty\n"},
+      {"no server at the display", ":64999", {}, "vexlo-kidney: cannot open the display ':64999'"},
+      {"a malformed display name", ":", {}, "vexlo-kidney: cannot open the display ':'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ViewerProcess viewer(viewer_command(), c.display,
-                         {.unset_variables = {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}});
+    ViewerProcess viewer(
+        viewer_command(), c.display,
+        {.unset_variables = {"WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"}, .set_variables = c.set_variables});
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1);
     const std::string message = viewer.stderr_text();
     EXPECT_EQ(message.rfind(c.message, 0), 0U) << message;
