@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,23 @@ void prepare_text_output() noexcept;
 // and down (2 on a desktop set to twice the usual density); 1 when it asks for none. `window`
 // exists but is not shown yet.
 [[nodiscard]] int window_scale(SDL_Window* window);
+
+// The frame a window manager puts around a window, in pixels on each side.
+struct FrameExtents {
+  int left_px;
+  int right_px;
+  int top_px;
+  int bottom_px;
+};
+
+// The frame the window manager will put around `window` (created, not shown yet); nullopt where
+// no window manager frames windows, or it does not say within a moment. May wait a few
+// milliseconds for the window manager's answer.
+[[nodiscard]] std::optional<FrameExtents> frame_extents(SDL_Window* window);
+
+// Asks that `window` (not shown yet) appear with the top-left corner of its frame at (x_px, y_px)
+// on the display. Only called where frame_extents() gave the frame.
+void place_frame(SDL_Window* window, int x_px, int y_px);
 
 // The window exists and its drawing is set up, but it is not shown yet: what the window system
 // must know before it first shows the window (such as its icon).

@@ -4,16 +4,20 @@
 
 namespace app {
 
-// Position of the client area along one axis of the display's usable area (pixels): the outer
-// window (outer_size_px, of which frame_before_px lie before the client area) centred when it
-// fits, otherwise starting at the usable area's start, so that a window manager's caption bar
-// stays on screen.
+// Position of a framed window along one axis of the display's usable area (pixels): the whole
+// framed window (framed_size_px) centred when it fits, otherwise starting at the usable area's
+// start, so that a window manager's caption bar stays on screen.
+[[nodiscard]] constexpr int place_frame_px(int usable_start_px, int usable_size_px, int framed_size_px) {
+  return usable_size_px >= framed_size_px ? usable_start_px + (usable_size_px - framed_size_px) / 2
+                                          : usable_start_px;
+}
+
+// Position of the client area along one axis of the usable area, for an outer window of
+// outer_size_px of which frame_before_px lie before the client area (placed as place_frame_px
+// places it).
 [[nodiscard]] constexpr int place_client_px(int usable_start_px, int usable_size_px, int outer_size_px,
                                             int frame_before_px) {
-  const int outer_start = usable_size_px >= outer_size_px
-                              ? usable_start_px + (usable_size_px - outer_size_px) / 2
-                              : usable_start_px;
-  return outer_start + frame_before_px;
+  return place_frame_px(usable_start_px, usable_size_px, outer_size_px) + frame_before_px;
 }
 
 // The largest scale a desktop may ask for: beyond it a setting is a typing error, not a screen.

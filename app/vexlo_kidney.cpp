@@ -62,6 +62,16 @@ VexloKidney::VexloKidney(Pacing pacing) {
     const SDL_Point at = placement(usable, scale_);
     SDL_SetWindowPosition(window_.get(), at.x, at.y);
   }
+  // A window manager's frame is of a size only it knows, and it puts the frame, not the client
+  // area, where the window asks to be: the whole framed window is placed on the usable area.
+  if (knows_usable_area) {
+    if (const std::optional<desktop::FrameExtents> frame = desktop::frame_extents(window_.get())) {
+      const int framed_width_px = frame->left_px + scale_ * layout::kClientWidthPx + frame->right_px;
+      const int framed_height_px = frame->top_px + scale_ * layout::kClientHeightPx + frame->bottom_px;
+      desktop::place_frame(window_.get(), place_frame_px(usable.x, usable.w, framed_width_px),
+                           place_frame_px(usable.y, usable.h, framed_height_px));
+    }
+  }
   screen_ = open_screen(window_.get(), decoder_, scale_);
   desktop::window_created(window_.get());
   SDL_ShowWindow(window_.get());

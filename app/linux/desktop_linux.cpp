@@ -15,6 +15,7 @@
 #include "error_dialog.h"
 #include "x_display_name.h"
 #include "x_errors.h"
+#include "x_frame.h"
 #include "x_startup_notification.h"
 #include "x_window_icon.h"
 
@@ -107,6 +108,16 @@ std::string prepare_video() {
 int window_scale(SDL_Window* window) {
   const auto info = x11_info(window);
   return info ? x11::desktop_scale(info->info.x11.display) : 1;
+}
+
+std::optional<FrameExtents> frame_extents(SDL_Window* window) {
+  const auto info = x11_info(window);
+  return info ? x11::request_frame_extents(info->info.x11.display, info->info.x11.window) : std::nullopt;
+}
+
+void place_frame(SDL_Window* window, int x_px, int y_px) {
+  if (const auto info = x11_info(window))
+    x11::move_frame(info->info.x11.display, info->info.x11.window, x_px, y_px);
 }
 
 void window_created(SDL_Window* window) {

@@ -32,6 +32,11 @@ std::string prepare_video() {
 // The page scales the canvas by whole device pixels itself, sharp.
 int window_scale(SDL_Window* /*window*/) { return 1; }
 
+// A page has no window manager: the picture sits in the page, framed by nothing.
+std::optional<FrameExtents> frame_extents(SDL_Window* /*window*/) { return std::nullopt; }
+
+void place_frame(SDL_Window* /*window*/, int /*x_px*/, int /*y_px*/) {}
+
 void window_created(SDL_Window* window) { page_show_caption(SDL_GetWindowTitle(window)); }
 
 void window_shown(SDL_Window* /*window*/) {}

@@ -46,6 +46,11 @@ int window_scale(SDL_Window* window) {
   return scale_for_dots_per_inch(static_cast<int>(horizontal_dpi));
 }
 
+// SDL places the window itself on this system: its own position request accounts for the frame.
+std::optional<FrameExtents> frame_extents(SDL_Window* /*window*/) { return std::nullopt; }
+
+void place_frame(SDL_Window* /*window*/, int /*x_px*/, int /*y_px*/) {}
+
 void window_created(SDL_Window* /*window*/) {}
 
 void window_shown(SDL_Window* /*window*/) {}

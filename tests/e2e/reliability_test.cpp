@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -204,38 +205,45 @@ TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
   }
 }
 
-// A screen smaller than the window: under a window manager the caption bar must stay on
-// screen. A screen large enough keeps the window centred.
-TEST(ViewerPlacement, KeepsTheCaptionOnSmallScreensAndCentresOnLargeOnes) {
+// Under a window manager the whole framed window is on screen wherever it fits, centred; on a
+// screen smaller than it, the frame starts at the screen's corner, so its caption bar is on
+// screen. Laptop screens whose height the window just fits, and a doubled window.
+TEST(ViewerPlacement, PutsTheWholeFrameOnScreenAndCentresIt) {
   struct Case {
     const char* screen;
     int width;
     int height;
+    const char* gdk_scale;
   };
-  for (const Case c : {Case{"800x600x24", 800, 600}, Case{"1280x1024x24", 1280, 1024}}) {
-    SCOPED_TRACE(c.screen);
+  for (const Case c : {Case{"800x600x24", 800, 600, "1"}, Case{"1024x768x24", 1024, 768, "1"},
+                       Case{"1280x800x24", 1280, 800, "1"}, Case{"1366x768x24", 1366, 768, "1"},
+                       Case{"1280x1024x24", 1280, 1024, "1"}, Case{"2048x1536x24", 2048, 1536, "2"}}) {
+    SCOPED_TRACE(std::string(c.screen) + " at scale " + c.gdk_scale);
     XvfbServer server(c.screen);
     const xharness::WindowManager window_manager(server.display_name());
     XClient client(server.display_name());
-    ViewerProcess viewer(viewer_command(), server.display_name());
+    ViewerProcess viewer(viewer_command(), server.display_name(),
+                         {.set_variables = {std::string("GDK_SCALE=") + c.gdk_scale}});
     const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
     ASSERT_NE(window, None) << viewer.stderr_text();
+    const int scale = std::atoi(c.gdk_scale);
     XRectangle outer{};
     // The window manager frames the window after it appears.
     ASSERT_TRUE(wait_until(
         [&] {
           outer = client.outer_geometry(window);
-          return outer.width > layout::kClientWidthPx;
+          return outer.width > scale * layout::kClientWidthPx;
         },
         kStartTimeout));
+    ASSERT_EQ(client.size(window).first, scale * layout::kClientWidthPx) << "not at the scale asked for";
+    const std::string where = "frame at " + std::to_string(outer.x) + "," + std::to_string(outer.y) + ", " +
+                              std::to_string(outer.width) + "x" + std::to_string(outer.height);
     if (outer.width <= c.width && outer.height <= c.height) {
-      EXPECT_NEAR(2 * outer.x + outer.width, c.width, 4);
-      EXPECT_NEAR(2 * outer.y + outer.height, c.height, 4 + 2 * layout::kFrameTopPx);
+      EXPECT_NEAR(2 * outer.x + outer.width, c.width, 1) << where;
+      EXPECT_NEAR(2 * outer.y + outer.height, c.height, 1) << where;
     } else {
-      EXPECT_GE(outer.x, 0);
-      EXPECT_GE(outer.y, 0);
-      EXPECT_LT(outer.x, c.width / 8);
-      EXPECT_LT(outer.y, c.height / 8);
+      EXPECT_EQ(outer.x, 0) << where;
+      EXPECT_EQ(outer.y, 0) << where;
     }
     client.close_by_window_manager(window);
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();

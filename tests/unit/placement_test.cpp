@@ -48,4 +48,25 @@ TEST(Placement, ScaleFallsBackToOneThatFits) {
   }
 }
 
+// A framed window is centred on the usable area where it fits, rounding towards the start, and
+// starts at the area's start where it does not (its caption bar on screen).
+TEST(Placement, FrameCentredWhereItFitsElseAtTheStart) {
+  struct Case {
+    int usable_start_px;
+    int usable_size_px;
+    int framed_size_px;
+    int frame_px;
+  };
+  const Case cases[] = {
+      {0, 768, 757, 5},      {0, 1366, 1020, 173},  // room to spare, split evenly
+      {0, 757, 757, 0},      {24, 757, 757, 24},    // exactly room: at the start
+      {0, 756, 757, 0},      {30, 600, 757, 30},    // no room: at the start, never before it
+      {100, 1000, 501, 349},                        // an odd pixel to spare goes after
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(app::place_frame_px(c.usable_start_px, c.usable_size_px, c.framed_size_px), c.frame_px)
+        << c.framed_size_px << " px in " << c.usable_size_px << " px from " << c.usable_start_px;
+  }
+}
+
 }  // namespace
