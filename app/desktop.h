@@ -17,8 +17,14 @@ namespace app::desktop {
 void prepare_process() noexcept;
 
 // Before --help or --version print to standard output: where a windowed program has none of its
-// own (Windows), it takes the console it was started from. Never throws.
-void prepare_text_output() noexcept;
+// own (Windows), it takes the console it was started from. Returns false where there is neither
+// a standard output nor a console to take (started from a file manager): the text is then for
+// show_text(). Never throws.
+[[nodiscard]] bool prepare_text_output() noexcept;
+
+// Shows `text` (--help or --version) in a message box titled with the program's name, and waits
+// until the user closes it. Returns false where it cannot show one. Never throws.
+bool show_text(std::string_view text) noexcept;
 
 // Just before SDL's video starts: SDL hints and the process environment this system needs.
 // Returns the name of the display the window will open on, for messages ("" where the system

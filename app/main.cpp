@@ -38,7 +38,7 @@ int print(std::string_view text) {
 int main(int argc, char** argv) {
   if (const std::optional<std::string_view> text =
           app::text_asked_for(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0))) {
-    app::desktop::prepare_text_output();
+    if (!app::desktop::prepare_text_output()) return app::desktop::show_text(*text) ? 0 : 1;
     return print(*text);
   }
   app::desktop::prepare_process();

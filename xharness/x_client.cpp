@@ -86,6 +86,35 @@ Window XClient::wait_for_window(pid_t pid, std::chrono::milliseconds timeout) {
   return window;
 }
 
+Window XClient::mapped_window_named(const std::string& caption_text, Window parent, int depth) {
+  const std::optional<TreeNode> node = query_tree(display_, parent);
+  if (!node) return None;
+  for (const Window child : node->children) {
+    XWindowAttributes attributes;
+    if (caption(child) == caption_text && XGetWindowAttributes(display_, child, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
+      return child;
+    }
+    // A window manager's frames hold the clients' windows a level or two down.
+    if (depth > 1) {
+      if (const Window found = mapped_window_named(caption_text, child, depth - 1); found != None)
+        return found;
+    }
+  }
+  return None;
+}
+
+Window XClient::wait_for_window_named(const std::string& caption_text, std::chrono::milliseconds timeout) {
+  Window window = None;
+  wait_until(
+      [&] {
+        window = mapped_window_named(caption_text, DefaultRootWindow(display_), 3);
+        return window != None;
+      },
+      timeout);
+  return window;
+}
+
 std::string XClient::caption(Window window) { return text_property(window, "_NET_WM_NAME"); }
 
 std::string XClient::text_property(Window window, const std::string& name) {

@@ -29,6 +29,10 @@ class XClient {
   std::vector<Window> windows_of(pid_t pid);
   // Waits for exactly one mapped window of `pid`; None on timeout.
   Window wait_for_window(pid_t pid, std::chrono::milliseconds timeout);
+  // Waits for a mapped window whose caption (_NET_WM_NAME) is `caption`, of whatever process
+  // (one a program's starter does not know, such as a Windows program's under Wine's `start`);
+  // None on timeout.
+  Window wait_for_window_named(const std::string& caption, std::chrono::milliseconds timeout);
 
   std::string caption(Window window);
   // A UTF8_STRING property of the window, such as _NET_STARTUP_ID; empty when it has none.
@@ -67,6 +71,7 @@ class XClient {
 
  private:
   void collect_windows_of(pid_t pid, Window parent, int depth, std::vector<Window>& found);
+  Window mapped_window_named(const std::string& caption, Window parent, int depth);
 
   Display* display_ = nullptr;
 };

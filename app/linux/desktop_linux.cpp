@@ -65,7 +65,10 @@ void prepare_process() noexcept {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void prepare_text_output() noexcept {}
+// A Linux program always has a standard output, though it may be closed (then writing says so).
+bool prepare_text_output() noexcept { return true; }
+
+bool show_text(std::string_view /*text*/) noexcept { return false; }
 
 std::string prepare_video() {
   const char* display = non_empty(std::getenv("DISPLAY"));

@@ -20,7 +20,10 @@ namespace app::desktop {
 
 void prepare_process() noexcept {}
 
-void prepare_text_output() noexcept {}
+// The page starts the program with no arguments: its standard output is the browser's console.
+bool prepare_text_output() noexcept { return true; }
+
+bool show_text(std::string_view /*text*/) noexcept { return false; }
 
 std::string prepare_video() {
   // The program yields itself, where it pumps and paces; SDL must not yield inside a present,

@@ -17,14 +17,23 @@ void prepare_process() noexcept {
   SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
 }
 
-void prepare_text_output() noexcept {
+bool prepare_text_output() noexcept {
   // A windowed program has no standard output unless its starter redirected one; started from a
-  // console, it writes to that console.
+  // console, it writes to that console. Started from Explorer, it has neither.
   const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if ((output == nullptr || output == INVALID_HANDLE_VALUE || GetFileType(output) == FILE_TYPE_UNKNOWN) &&
-      AttachConsole(ATTACH_PARENT_PROCESS) != 0) {
-    std::FILE* reopened = nullptr;
-    freopen_s(&reopened, "CONOUT$", "w", stdout);
+  if (output != nullptr && output != INVALID_HANDLE_VALUE && GetFileType(output) != FILE_TYPE_UNKNOWN)
+    return true;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return false;
+  std::FILE* reopened = nullptr;
+  return freopen_s(&reopened, "CONOUT$", "w", stdout) == 0;
+}
+
+bool show_text(std::string_view text) noexcept {
+  try {
+    const std::string copy(text);
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "vexlo-kidney", copy.c_str(), nullptr) == 0;
+  } catch (...) {
+    return false;  // no memory to copy the text
   }
 }
 

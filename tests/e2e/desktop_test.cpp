@@ -225,5 +225,29 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
   }
 }
 
+// Started with neither a console nor a redirected output (from Explorer, or by `start`), the
+// Windows program shows --help and --version in a box named after it, and ends with status 0
+// once the box is closed.
+TEST(CommandLine, WindowsShowsTheTextInABoxWithoutAConsole) {
+  if (viewer_is_linux())
+    GTEST_SKIP() << "a Windows program's behaviour: a Linux program always has a standard output";
+  XvfbServer server;
+  const xharness::WindowManager window_manager(server.display_name());
+  XClient client(server.display_name());
+  for (const char* argument : {"--version", "--help"}) {
+    SCOPED_TRACE(argument);
+    std::vector<std::string> command = viewer_command();  // the launcher, then the program
+    // `start /wait` gives the program neither cmd's console nor its output; /unix takes the
+    // program's path as this system's.
+    command.insert(command.end() - 1, {"cmd", "/c", "start", "/wait", "/unix"});
+    ViewerProcess starter(command, server.display_name(), {.arguments = {argument}});
+    const Window box = client.wait_for_window_named("vexlo-kidney", kStartTimeout);
+    ASSERT_NE(box, None) << "no box; the starter says: " << starter.stderr_text();
+    ASSERT_TRUE(wait_until([&] { return client.has_focus(box); }, kStartTimeout));
+    client.key("Return");
+    EXPECT_EQ(starter.wait_for_exit(kStartTimeout), 0) << starter.stderr_text();
+  }
+}
+
 }  // namespace
 }  // namespace e2e
