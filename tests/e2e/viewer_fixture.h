@@ -55,6 +55,10 @@ inline std::vector<std::string> viewer_command() {
 }
 inline constexpr std::string_view kLinuxOnly = "a Linux program's behaviour, not the Windows program's: ";
 
+// The window's caption, as the user reads it.
+inline constexpr std::string_view kCaption =
+    "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit";
+
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;
 inline constexpr auto kChangeTimeout = 20s;

@@ -13,8 +13,7 @@ namespace e2e {
 namespace {
 
 TEST_F(ViewerTest, OpensWithCaptionAndSizeAndShowsSlideOneFirst) {
-  const std::string caption =
-      "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit";
+  const std::string caption(kCaption);
   start_viewer();
   EXPECT_EQ(client_->caption(window_), caption);
   EXPECT_EQ(client_->size(window_), std::make_pair(layout::kClientWidthPx, layout::kClientHeightPx));

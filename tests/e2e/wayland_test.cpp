@@ -1,0 +1,68 @@
+// The viewer natively on Wayland (WAYLAND_DISPLAY alone set), under a headless sway: what a
+// user of a Wayland desktop without X sees and types.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "sway_compositor.h"
+#include "viewer_fixture.h"
+
+namespace e2e {
+namespace {
+
+using xharness::SwayCompositor;
+
+// `text` as a regular expression that matches it alone.
+std::string literal_pattern(std::string_view text) {
+  std::string pattern = "^";
+  for (const char c : text) {
+    if (std::string_view("\\^$.|?*+()[]{}").find(c) != std::string_view::npos) pattern += '\\';
+    pattern += c;
+  }
+  return pattern + "$";
+}
+
+// The caption and app id, a slide pixel for pixel, "*" stops the running loop, Escape ends the
+// program with status 0.
+TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  const SwayCompositor sway;
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = sway.client_variables()});
+  const std::string window = "[app_id=\"^vexlo-kidney$\" title=\"" + literal_pattern(kCaption) + "\"]";
+  ASSERT_TRUE(wait_until([&] { return sway.command(window + " nop"); }, kStartTimeout))
+      << "no window with the caption and app id: " << viewer.stderr_text();
+
+  const auto slot_on_screen = [&] {
+    return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
+  };
+  int slot = -1;
+  ASSERT_TRUE(wait_until([&] { return (slot = slot_on_screen()) >= 0; }, kStartTimeout))
+      << "no slide on screen pixel for pixel";
+  // Running: another slide comes.
+  const int first = slot;
+  ASSERT_TRUE(wait_until([&] { return (slot = slot_on_screen()) >= 0 && slot != first; }, kChangeTimeout))
+      << "the loop does not run";
+
+  ASSERT_TRUE(sway.key("asterisk"));
+  // Stopped: the same slide for longer than any frame takes at the start pace.
+  int standing = -1;
+  auto since = std::chrono::steady_clock::now();
+  ASSERT_TRUE(wait_until(
+      [&] {
+        const int now = slot_on_screen();
+        if (now < 0 || now != standing) {
+          standing = now;
+          since = std::chrono::steady_clock::now();
+        }
+        return standing >= 0 && std::chrono::steady_clock::now() - since >= 2s;
+      },
+      kChangeTimeout))
+      << "the loop did not stop";
+
+  ASSERT_TRUE(sway.key("Escape"));
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,126 @@
+#include "sway_compositor.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "process.h"
+#include "wait.h"
+
+namespace xharness {
+namespace {
+
+// The unprivileged user and group sway runs as under root (Debian's nobody and nogroup).
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+constexpr const char* kWaylandDisplay = "wayland-1";
+
+// The configuration: one output, nothing but the window (no bar, no Xwayland), the program's
+// window floating in the corner without a border, so that its client area is at (0, 0).
+constexpr const char* kConfig =
+    "output HEADLESS-1 resolution 1280x1024 position 0 0\n"
+    "xwayland disable\n"
+    "default_border none\n"
+    "default_floating_border none\n"
+    "focus_follows_mouse no\n"
+    "for_window [app_id=\"^vexlo-kidney$\"] floating enable, move position 0 0, focus\n";
+
+}  // namespace
+
+SwayCompositor::SwayCompositor() {
+  char runtime_template[] = "/tmp/vexlo-sway-XXXXXX";
+  if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make sway's runtime folder");
+  runtime_dir_ = runtime_template;
+  config_path_ = runtime_dir_ + "/config";
+  std::ofstream(config_path_) << kConfig;
+  const bool as_root = geteuid() == 0;
+  if (as_root && (chown(runtime_dir_.c_str(), kNobody, kNoGroup) != 0 ||
+                  chown(config_path_.c_str(), kNobody, kNoGroup) != 0)) {
+    throw std::runtime_error("cannot give sway's runtime folder to the user nobody");
+  }
+  std::vector<std::string> argv = {"sway", "--config", config_path_};
+  if (as_root) {
+    argv.insert(argv.begin(), {"setpriv", "--reuid=" + std::to_string(kNobody),
+                               "--regid=" + std::to_string(kNoGroup), "--clear-groups"});
+  }
+  const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir_,
+                                        "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
+                                        "WLR_LIBINPUT_NO_DEVICES=1"};
+  pid_ = spawn(argv, env, [] {
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDERR_FILENO);
+  });
+  const bool ready = wait_until(
+      [&] {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_dir_, error)) {
+          if (entry.path().filename().string().starts_with("sway-ipc.")) ipc_socket_ = entry.path();
+        }
+        return !ipc_socket_.empty() && std::filesystem::exists(runtime_dir_ + "/" + kWaylandDisplay, error) &&
+               command("nop");
+      },
+      std::chrono::seconds(30));
+  if (!ready) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    std::filesystem::remove_all(runtime_dir_);
+    throw std::runtime_error("sway did not start (is Debian's package sway installed?)");
+  }
+}
+
+SwayCompositor::~SwayCompositor() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code error;
+  std::filesystem::remove_all(runtime_dir_, error);
+}
+
+std::vector<std::string> SwayCompositor::client_variables() const {
+  return {std::string("WAYLAND_DISPLAY=") + kWaylandDisplay, "XDG_RUNTIME_DIR=" + runtime_dir_};
+}
+
+std::vector<std::string> SwayCompositor::tool_environment() const {
+  std::vector<std::string> env = client_variables();
+  env.insert(env.end(), {"PATH=/usr/bin:/bin", "SWAYSOCK=" + ipc_socket_});
+  return env;
+}
+
+bool SwayCompositor::command(const std::string& sway_command) const {
+  return output_of({"swaymsg", "--socket", ipc_socket_, sway_command}, tool_environment()).status == 0;
+}
+
+std::vector<std::uint32_t> SwayCompositor::capture(int x, int y, int width, int height) const {
+  const std::string path = runtime_dir_ + "/capture.png";
+  const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
+                             std::to_string(height);
+  if (output_of({"grim", "-g", region, path}, tool_environment()).status != 0) return {};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_BGRA;  // as a little-endian 0xAARRGGBB
+  std::vector<std::uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
+  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0 ||
+      static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+    return {};
+  }
+  for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFFU;
+  return pixels;
+}
+
+bool SwayCompositor::key(const std::string& keysym_name) const {
+  // A new virtual keyboard takes a moment to be known to the compositor's clients: keys sent at
+  // once are lost.
+  return output_of({"wtype", "-s", "300", "-k", keysym_name}, tool_environment()).status == 0;
+}
+
+}  // namespace xharness
