@@ -40,6 +40,27 @@
     },
   };
 
+  // The keypad's + - / * and . type the same characters as the main row's, and the program reads
+  // characters. SDL takes the keypad's keys for navigation keys (its F1-F15 range spans their
+  // codes) and cancels their keydown, so the browser never types them: they reach nobody but
+  // the browser, which then types them for the program as for any other key.
+  const keypadKeys = new Set(["NumpadAdd", "NumpadSubtract", "NumpadDivide", "NumpadMultiply", "NumpadDecimal"]);
+  for (const type of ["keydown", "keyup"]) {
+    window.addEventListener(type, (event) => {
+      if (keypadKeys.has(event.code)) event.stopImmediatePropagation();
+    }, { capture: true });
+  }
+
+  // A program that ends gives its window back, and SDL, which cannot remove a canvas, sets its
+  // size to 0, which would blank it: the last picture stays, dimmed under the notice.
+  for (const dimension of ["width", "height"]) {
+    const { get, set } = Object.getOwnPropertyDescriptor(HTMLCanvasElement.prototype, dimension);
+    Object.defineProperty(canvas, dimension, {
+      get() { return get.call(this); },
+      set(value) { if (value !== 0) set.call(this, value); },
+    });
+  }
+
   document.getElementById("again").addEventListener("click", () => location.reload());
   canvas.addEventListener("mousedown", () => canvas.focus());
   window.addEventListener("resize", fit);

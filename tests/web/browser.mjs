@@ -131,6 +131,9 @@ export const shown = (page) => page.evaluate(() => window.presents.map((p) => p.
 // headless Chromium gives them no text (the program reads the text).
 const mainKeys = { "+": ["Equal", true], "*": ["Digit8", true], "-": ["Minus", false], "/": ["Slash", false] };
 
+// The text of named keys that puppeteer types none for: the keypad's decimal key with Num Lock on.
+const keyText = { NumpadDecimal: "." };
+
 // Presses a key as a user types it: a character with its text, named keys such as "Escape" by
 // name.
 export async function press(page, key) {
@@ -143,7 +146,7 @@ export async function press(page, key) {
   } else if (key.length === 1) {
     await page.keyboard.type(key);
   } else {
-    await page.keyboard.press(key);
+    await page.keyboard.press(key, { text: keyText[key] });
   }
 }
 

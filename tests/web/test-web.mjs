@@ -131,6 +131,12 @@ describe("the page", { timeout: 180000 }, () => {
       { key: "+", run: [2, 1, 1] },
       { key: ",", run: [2, 1, 1] },
       { key: "-", run: [back(2), back(1), back(1)] },
+      // The keypad's keys type the same characters.
+      { key: "NumpadMultiply", steps: [1] },
+      { key: "NumpadDecimal", steps: [1] },
+      { key: "NumpadDivide", steps: [back(1)] },
+      { key: "NumpadAdd", run: [2, 1, 1] },
+      { key: "NumpadSubtract", run: [back(2), back(1), back(1)] },
     ];
     for (const entry of table) {
       const before = await shown(page);
@@ -149,9 +155,18 @@ describe("the page", { timeout: 180000 }, () => {
                          `key "${entry.key}" then "/": ${after}`);
       }
     }
+    const last = (await shown(page)).at(-1);
     await press(page, "Escape");
     await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
     assert.ok(await page.evaluate(() => !document.getElementById("notice").hidden), "no notice that it ended");
+    // Under the notice, the last picture stays.
+    const middleRow = await page.evaluate(({ width, height }, border) => {
+      const canvas = document.getElementById("canvas");
+      const y = border + Math.floor(height / 2);
+      const row = canvas.getContext("2d").getImageData(border, y, width, 1).data;
+      return btoa(String.fromCharCode(...row));
+    }, { width: fingerprints.visible[0], height: fingerprints.visible[1] }, fingerprints.border);
+    assert.equal(middleRow, fingerprints.slides[last].middle_row, "the last picture is gone");
     await finish(page);
   });
 
