@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "sway_compositor.h"
 #include "viewer_fixture.h"
@@ -28,7 +29,14 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
   const SlideMatcher matcher;
   const SwayCompositor sway;
-  ViewerProcess viewer(viewer_command(), "", {.set_variables = sway.client_variables()});
+  std::vector<std::string> variables = sway.client_variables();
+#ifdef VEXLO_SANITIZE
+  // SDL 2.26's Wayland back end leaves its keyboard's state (libxkbcommon's) and a few buffers of
+  // its own allocated at quit: the library's leaks, without symbols to tell them from ours. The
+  // address checks stay on; leaks are checked on X11.
+  variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
+#endif
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
   const std::string window = "[app_id=\"^vexlo-kidney$\" title=\"" + literal_pattern(kCaption) + "\"]";
   ASSERT_TRUE(wait_until([&] { return sway.command(window + " nop"); }, kStartTimeout))
       << "no window with the caption and app id: " << viewer.stderr_text();
