@@ -16,11 +16,9 @@ if(VEXLO_DESKTOP STREQUAL "linux")
 endif()
 if(VEXLO_BUILD_TESTS)
   find_package(GTest REQUIRED)
-endif()
-# The harness of the end-to-end tests and benchmarks reads PNG files (the installed icons, the
-# Wayland compositor's screenshots).
-if(VEXLO_DESKTOP STREQUAL "linux" AND (VEXLO_BUILD_TESTS OR VEXLO_BUILD_BENCHMARKS))
-  find_package(PNG REQUIRED)
+  if(VEXLO_DESKTOP STREQUAL "linux")
+    find_package(PNG REQUIRED)  # the end-to-end tests read the installed icons
+  endif()
 endif()
 if(VEXLO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

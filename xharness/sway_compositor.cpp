@@ -1,6 +1,5 @@
 #include "sway_compositor.h"
 
-#include <png.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -100,20 +99,28 @@ bool SwayCompositor::command(const std::string& sway_command) const {
 }
 
 std::vector<std::uint32_t> SwayCompositor::capture(int x, int y, int width, int height) const {
-  const std::string path = runtime_dir_ + "/capture.png";
+  // As a plain PPM file: no compression, the quickest look grim gives.
+  const std::string path = runtime_dir_ + "/capture.ppm";
   const std::string region = std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(width) + "x" +
                              std::to_string(height);
-  if (output_of({"grim", "-g", region, path}, tool_environment()).status != 0) return {};
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_BGRA;  // as a little-endian 0xAARRGGBB
-  std::vector<std::uint32_t> pixels(PNG_IMAGE_SIZE(image) / 4);
-  if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0 ||
-      static_cast<int>(image.width) != width || static_cast<int>(image.height) != height) {
+  if (output_of({"grim", "-t", "ppm", "-g", region, path}, tool_environment()).status != 0) return {};
+  std::ifstream file(path, std::ios::binary);
+  std::string magic;
+  int file_width = 0;
+  int file_height = 0;
+  int largest_level = 0;
+  file >> magic >> file_width >> file_height >> largest_level;
+  file.get();  // the one white space before the pixels
+  if (!file || magic != "P6" || file_width != width || file_height != height || largest_level != 255)
     return {};
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    return {};
+  std::vector<std::uint32_t> pixels(bytes.size() / 3);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    pixels[i] =
+        (std::uint32_t{bytes[3 * i]} << 16U) | (std::uint32_t{bytes[3 * i + 1]} << 8U) | bytes[3 * i + 2];
   }
-  for (std::uint32_t& pixel : pixels) pixel &= 0xFFFFFFU;
   return pixels;
 }
 

@@ -1,0 +1,137 @@
+// wayland-probe: the viewer natively on Wayland (a headless sway, software-rendered) beside the
+// same viewer on X11 (a private Xvfb), in one loop: launch to its first slide on screen, peak RSS and
+// threads once the loop runs. Each side is watched with its own tool (grim on Wayland, XGetImage
+// on X11), whose cost per look is measured too and bounds the launch figures' resolution.
+// Prints markdown.
+//
+// Usage: wayland-probe VIEWER [ROUNDS]   (default 5 rounds; exit status 1 on any failure)
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "measure.h"
+#include "process.h"
+#include "slide_matcher.h"
+#include "sway_compositor.h"
+#include "wait.h"
+#include "x_client.h"
+#include "x_servers.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using xharness::operator""s;
+
+struct Run {
+  double launch_ms;     // process start to the first slide on screen
+  double look_ms;       // the mean cost of one look at the screen meanwhile
+  double peak_rss_mib;  // once the loop runs (another slide after the first on screen)
+  long threads;
+};
+
+// Watches the started viewer for its first slide on screen and then another, with
+// `slot_on_screen` (-1 while none is known). A look on Wayland takes longer than slide 1 stays
+// on screen, so the first slide is whichever a look catches first.
+Run run(xharness::ViewerProcess& viewer, const std::function<int()>& slot_on_screen) {
+  const auto started = Clock::now();
+  int looks = 0;
+  const auto look = [&] {
+    ++looks;
+    return slot_on_screen();
+  };
+  int first = -1;
+  if (!xharness::wait_until([&] { return (first = look()) >= 0; }, 60s, std::chrono::microseconds(1000)))
+    throw std::runtime_error("no slide appeared: " + viewer.stderr_text());
+  Run result{xharness::ms_since(started), 0, 0, 0};
+  result.look_ms = result.launch_ms / looks;
+  if (!xharness::wait_until(
+          [&] {
+            const int now = look();
+            return now >= 0 && now != first;
+          },
+          60s))
+    throw std::runtime_error("the loop never ran: " + viewer.stderr_text());
+  result.peak_rss_mib = static_cast<double>(xharness::proc_status_kib(viewer.pid(), "VmHWM")) / 1024.0;
+  result.threads = xharness::proc_status_kib(viewer.pid(), "Threads");
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::fprintf(stderr, "usage: wayland-probe VIEWER [ROUNDS]\n");
+    return 1;
+  }
+  const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
+  const std::vector<std::string> command = {argv[1]};
+  try {
+    const xharness::SlideMatcher matcher;
+    const xharness::XvfbServer server;
+    xharness::XClient client(server.display_name());
+    const xharness::SwayCompositor sway;
+    const auto on_x11 = [&] {
+      xharness::ViewerProcess viewer(command, server.display_name());
+      return run(viewer, [&] {
+        const Window window = client.wait_for_window(viewer.pid(), std::chrono::milliseconds(0));
+        return window == None ? -1 : matcher.identify(client.capture(window));
+      });
+    };
+    const auto on_wayland = [&] {
+      xharness::ViewerProcess viewer(command, "", {.set_variables = sway.client_variables()});
+      return run(viewer, [&] {
+        return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
+      });
+    };
+    std::vector<Run> runs[2];
+    for (int round = 0; round < rounds; ++round) {
+      if (round % 2 == 0) {
+        runs[0].push_back(on_x11());
+        runs[1].push_back(on_wayland());
+      } else {
+        runs[1].push_back(on_wayland());
+        runs[0].push_back(on_x11());
+      }
+    }
+    const char* const names[] = {"X11 (Xvfb)", "native Wayland (sway, pixman)"};
+    std::printf(
+        "| viewer (%d launches each, interleaved) | launch to a slide on screen, ms | one look at the "
+        "screen, ms | "
+        "peak RSS once running, MiB | threads |\n|---|---|---|---|---|\n",
+        rounds);
+    for (std::size_t side = 0; side < 2; ++side) {
+      std::vector<double> launch;
+      std::vector<double> look;
+      std::vector<double> rss;
+      std::vector<double> threads;
+      for (const Run& r : runs[side]) {
+        launch.push_back(r.launch_ms);
+        look.push_back(r.look_ms);
+        rss.push_back(r.peak_rss_mib);
+        threads.push_back(static_cast<double>(r.threads));
+      }
+      const xharness::Summary l = xharness::summarize(launch);
+      const xharness::Summary k = xharness::summarize(look);
+      const xharness::Summary m = xharness::summarize(rss);
+      const xharness::Summary t = xharness::summarize(threads);
+      std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f |\n", names[side], l.median,
+                  l.low, l.high, k.median, m.median, m.low, m.high, t.median);
+    }
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < runs[0].size(); ++r)
+      ratios.push_back(runs[1][r].launch_ms / runs[0][r].launch_ms);
+    const xharness::Summary ratio = xharness::summarize(ratios);
+    std::printf(
+        "\n| launch to a slide on screen, Wayland / X11, same round | %.2f (%.2f-%.2f) |\n|---|---|\n",
+        ratio.median, ratio.low, ratio.high);
+    return 0;
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "wayland-probe: %s\n", error.what());
+    return 1;
+  }
+}
