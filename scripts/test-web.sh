@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the browser program (scripts/build-web.sh) and tests it in a real browser: Debian's
-# Chromium, headless, driven through puppeteer-core (from npm, pinned by its lock file; it
-# downloads no browser) against the site served on 127.0.0.1. Exit status 1 if a test fails.
+# Builds the browser program (scripts/build-web.sh) and tests it in real browsers, each engine in
+# turn: Debian's Chromium and Firefox ESR, headless, driven through puppeteer-core (from npm,
+# pinned by its lock file; it downloads no browser) against the site served on 127.0.0.1. Exit
+# status 1 if a test fails.
 # Usage: scripts/test-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -63,15 +63,27 @@ function findProgram(name, debianPackage) {
   throw new Error(`${name} is not on the PATH: install Debian's package ${debianPackage}`);
 }
 
-// Debian's Chromium, headless: no sandbox (CI runs as root), no background traffic (this machine
-// has no way out, and would only queue refused connections).
-export function launchBrowser() {
-  return puppeteer.launch({
+// The browser engines the page is tested in, each Debian's, headless: Chromium (no sandbox, as
+// CI runs as root; no background traffic, as this machine has no way out and would only queue
+// refused connections) and Firefox ESR (through WebDriver BiDi).
+export const engines = ["chromium", "firefox"];
+
+export async function launchBrowser(engine = "chromium") {
+  if (engine === "firefox") {
+    const browser = await puppeteer.launch({
+      browser: "firefox", executablePath: findProgram("firefox-esr", "firefox-esr"), headless: true,
+    });
+    browser.engine = engine;
+    return browser;
+  }
+  const browser = await puppeteer.launch({
     executablePath: findProgram("chromium", "chromium"),
     headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
            "--disable-component-update", "--disable-sync"],
   });
+  browser.engine = engine;
+  return browser;
 }
 
 // Records in page.problems, as one line each, what must never happen on the page: an uncaught
@@ -99,6 +111,7 @@ const kViewport = { width: 1280, height: 900, deviceScaleFactor: 1 };
 // A new tab, watched for the presents and the problems of the page at `url` once it goes there.
 export async function newPage(browser, url, fingerprints, viewport = kViewport) {
   const page = await browser.newPage();
+  page.engine = browser.engine;
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(watchPresents, fingerprints);
   watchProblems(page, url);
@@ -114,12 +127,13 @@ export async function openPage(browser, url, fingerprints, viewport = kViewport)
   return page;
 }
 
-// Closes the page and returns the problems seen on it that were not expected: `expected` holds a
-// pattern for each problem the caller caused on purpose, each of which must have been seen
-// (reported as "expected but not seen: ...").
-export async function closePage(page, expected = []) {
+// Closes the page and returns the problems seen on it that the caller did not cause on purpose:
+// `expected` holds a pattern for each problem the caller caused, each of which must have been
+// seen (else reported as "expected but not seen: ..."); `allowed`, patterns of what an engine
+// may say of them besides, in its own words.
+export async function closePage(page, { expected = [], allowed = [] } = {}) {
   await page.close();
-  const unexpected = page.problems.filter((text) => !expected.some((pattern) => pattern.test(text)));
+  const unexpected = page.problems.filter((text) => ![...expected, ...allowed].some((pattern) => pattern.test(text)));
   const missing = expected.filter((pattern) => !page.problems.some((text) => pattern.test(text)));
   return [...unexpected, ...missing.map((pattern) => `expected but not seen: ${pattern}`)];
 }
@@ -127,8 +141,9 @@ export async function closePage(page, expected = []) {
 // The slots of the pictures put so far, in order (-1: no slide).
 export const shown = (page) => page.evaluate(() => window.presents.map((p) => p.slot));
 
-// Keys of the main keyboard for the characters that puppeteer would type on the keypad, where
-// headless Chromium gives them no text (the program reads the text).
+// Keys of the main keyboard for the characters that puppeteer would type on the keypad in
+// Chromium, where it gives them no text (the program reads the text). Firefox types the
+// character itself.
 const mainKeys = { "+": ["Equal", true], "*": ["Digit8", true], "-": ["Minus", false], "/": ["Slash", false] };
 
 // The text of named keys that puppeteer types none for: the keypad's decimal key with Num Lock on.
@@ -137,7 +152,7 @@ const keyText = { NumpadDecimal: "." };
 // Presses a key as a user types it: a character with its text, named keys such as "Escape" by
 // name.
 export async function press(page, key) {
-  const main = mainKeys[key];
+  const main = page.engine === "chromium" ? mainKeys[key] : undefined;
   if (main) {
     const [code, shift] = main;
     if (shift) await page.keyboard.down("Shift");

@@ -1,27 +1,24 @@
 // The page in a real browser (browser.mjs): every judgement reads the exact sequence of slides
 // the program put on its canvas, so a busy machine only makes the tests slower.
 //
-// Usage: node test-web.mjs SITE_URL FINGERPRINTS_JSON   (from slide-fingerprints; exit status 1
-// when a test fails)
+// Usage: node test-web.mjs SITE_URL FINGERPRINTS_JSON [ENGINE...]   (fingerprints from
+// slide-fingerprints; every engine of browser.mjs's unless named; exit status 1 when a test fails)
 import assert from "node:assert/strict";
 import { readFile } from "node:fs/promises";
 import { after, before, describe, it } from "node:test";
 
-import { at, closePage, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
+import { at, closePage, engines, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
   "./browser.mjs";
 
-const [siteUrl, fingerprintsPath] = process.argv.slice(2);
+const [siteUrl, fingerprintsPath, ...named] = process.argv.slice(2);
 const fingerprints = JSON.parse(await readFile(fingerprintsPath, "utf8"));
 const slideCount = fingerprints.slides.length;
 const kChangeMs = 30000;
 // Longer than any frame takes at the start pace, even on a busy machine.
 const kQuietMs = 2500;
 
+// The browser of the engine whose tests run now.
 let browser;
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => browser?.close());
 
 // A fresh page with the program running its loop, and how long it took to get there.
 async function openPage(viewport) {
@@ -31,10 +28,10 @@ async function openPage(viewport) {
   return page;
 }
 
-// Closes the page; fails the test that used it with every problem seen on it (browser.mjs's
-// closePage) but those it expected.
-async function finish(page, expected = []) {
-  const problems = await closePage(page, expected);
+// Closes the page; fails the test that used it with every problem seen on it but those it
+// caused on purpose (browser.mjs's closePage).
+async function finish(page, causedOnPurpose = {}) {
+  const problems = await closePage(page, causedOnPurpose);
   assert.deepEqual(problems, [], `problems on the page:\n${problems.join("\n")}`);
 }
 
@@ -79,7 +76,12 @@ async function stop(page) {
   return slots;
 }
 
-describe("the page", { timeout: 180000 }, () => {
+for (const engine of named.length > 0 ? named : engines) describe(`the page in ${engine}`, { timeout: 180000 }, () => {
+  before(async () => {
+    browser = await launchBrowser(engine);
+  });
+  after(async () => browser?.close());
+
   it("shows slide 1 first, pixel for pixel, then loops forward one slide a present", async () => {
     const page = await openPage();
     const first = await page.evaluate(() => window.presents[0]);
@@ -205,16 +207,12 @@ describe("the page", { timeout: 180000 }, () => {
     const notice = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
     assert.match(notice, /Vexlo Kidney stopped/);
     assert.match(notice, /Start again/);
-    // The 404 answer and what the browser and emscripten's loader say of it (the loader's abort
-    // is thrown uncaught after the page has shown it), and nothing else.
-    await finish(page, [
-      /answer 404 for .*\.wasm/,
-      /request failed: .*\.wasm/,
-      /console error: Failed to load resource/,
-      /console error: .*wasm/,
-      /console error: falling back to ArrayBuffer instantiation/,
-      /page error: Aborted\(.*fetching of the wasm failed/,
-    ]);
+    // The 404 answer and the loader's abort (thrown uncaught after the page has shown it), and
+    // what the engine and the loader may say of them on the way.
+    await finish(page, {
+      expected: [/answer 404 for .*\.wasm/, /page error: .*Aborted\(.*fetching of the wasm failed/],
+      allowed: [/request failed: .*\.wasm/, /console error: (Failed to load resource|.*wasm|falling back)/],
+    });
   });
 
   it("scales the picture by whole device pixels, sharp", async () => {
