@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures the program in a browser (bench/web_probe.mjs): navigation to slide 1, frames per
-# second and CPU at the start pace and the fastest pointer position, and the download size.
+# Measures the program in each browser engine the tests use (bench/web_probe.mjs): navigation to
+# slide 1, frames per second and the content process's CPU and memory at the start pace and the
+# fastest pointer position, and the download size.
 # Usage: bench/run-web.sh [LOADS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,4 +14,6 @@ node web/serve.mjs build/web/site 0 >"$address_file" &
 server=$!
 trap 'kill $server 2>/dev/null || true; rm -f "$address_file"' EXIT
 for _ in $(seq 1 300); do [ -s "$address_file" ] && break; sleep 0.1; done
-(cd "$runner" && node web_probe.mjs "$(head -1 "$address_file")" "$OLDPWD/build/web/site" fingerprints.json "${1:-5}")
+# WebKit's MiniBrowser needs an X display.
+(cd "$runner" && xvfb-run -a -s "-screen 0 2560x2048x24 -noreset" \
+  node web_probe.mjs "$(head -1 "$address_file")" "$OLDPWD/build/web/site" fingerprints.json "${1:-5}")

@@ -15,9 +15,9 @@ package_pkgs=(dpkg-dev file x11-utils lintian man-db)
 lint_pkgs=(clang-format clang-tidy)
 # The Windows program, cross-built and run under Wine; dpkg-dev fetches Debian's source packages.
 windows_pkgs=(cmake ninja-build g++-mingw-w64-x86-64-posix nasm wine64 dpkg-dev)
-# The browser program, built with emscripten and tested in Chromium and Firefox (node and npm
-# too, below).
-web_pkgs=(cmake ninja-build emscripten chromium firefox-esr dpkg-dev)
+# The browser program, built with emscripten and tested in Chromium, Firefox and WebKit (node and
+# npm too, below).
+web_pkgs=(cmake ninja-build emscripten chromium firefox-esr webkit2gtk-driver dpkg-dev)
 
 wanted=("${build_pkgs[@]}")
 for what in "$@"; do

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the browser program (scripts/build-web.sh) and tests it in real browsers, each engine in
-# turn: Debian's Chromium and Firefox ESR, headless, driven through puppeteer-core (from npm,
-# pinned by its lock file; it downloads no browser) against the site served on 127.0.0.1. Exit
-# status 1 if a test fails.
+# turn: Debian's Chromium and Firefox ESR, headless, driven through puppeteer-core, and
+# WebKitGTK's MiniBrowser in a private Xvfb, driven through WebKitWebDriver with
+# selenium-webdriver (both from npm, pinned by the lock file; neither downloads a browser),
+# against the site served on 127.0.0.1. Exit status 1 if a test fails.
 # Usage: scripts/test-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +16,7 @@ cmake --preset release >/dev/null
 cmake --build build/release -j"$(nproc)" --target slide-fingerprints >/dev/null
 runner=build/web/test-runner
 mkdir -p "$runner"
-cp tests/web/package.json tests/web/package-lock.json tests/web/browser.mjs tests/web/test-web.mjs "$runner/"
+cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$runner/"
 build/release/tests/web/slide-fingerprints >"$runner/fingerprints.json"
 (cd "$runner" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
@@ -27,5 +28,7 @@ for _ in $(seq 1 300); do [ -s "$address_file" ] && break; sleep 0.1; done
 address=$(head -1 "$address_file")
 [ -n "$address" ] || { echo "test-web: the page server did not start" >&2; exit 1; }
 
-(cd "$runner" && node --test-reporter=spec test-web.mjs "$address" fingerprints.json)
+# A screen large enough for the largest page the tests ask of WebKit (MiniBrowser has a window).
+(cd "$runner" && xvfb-run -a -s "-screen 0 2560x2048x24 -noreset" \
+  node --test-reporter=spec test-web.mjs "$address" fingerprints.json)
 echo "test-web: passed in $((SECONDS - started)) s"

@@ -2,10 +2,13 @@
 // Debian's Chromium, headless, through puppeteer-core, with every picture the program puts on
 // its canvas identified as it is put (a hook on putImageData, installed before the page's own
 // scripts), so that what was shown is known exactly however busy the machine is.
+import { execFileSync } from "node:child_process";
 import { accessSync, constants } from "node:fs";
 import { delimiter, join } from "node:path";
 
 import puppeteer from "puppeteer-core";
+
+import { launchWebKit } from "./webkit.mjs";
 
 // Generous limits, never fixed waits: the machine may be busy.
 export const kStartMs = 60000;
@@ -65,10 +68,22 @@ function findProgram(name, debianPackage) {
 
 // The browser engines the page is tested in, each Debian's, headless: Chromium (no sandbox, as
 // CI runs as root; no background traffic, as this machine has no way out and would only queue
-// refused connections) and Firefox ESR (through WebDriver BiDi).
-export const engines = ["chromium", "firefox"];
+// refused connections), Firefox ESR (through WebDriver BiDi) and WebKitGTK's MiniBrowser (through
+// WebKitWebDriver, on the X display DISPLAY names: webkit.mjs).
+export const engines = ["chromium", "firefox", "webkit"];
+
+// MiniBrowser, from the WebKitGTK package that installed it.
+function findMiniBrowser() {
+  try {
+    const owner = execFileSync("dpkg-query", ["-S", "*/MiniBrowser"], { encoding: "utf8" });
+    return owner.split("\n")[0].replace(/^[^:]*:[^:]*: /, "").replace(/^[^:]*: /, "").trim();
+  } catch {
+    throw new Error("MiniBrowser is missing: install Debian's package webkit2gtk-driver");
+  }
+}
 
 export async function launchBrowser(engine = "chromium") {
+  if (engine === "webkit") return launchWebKit(findProgram("WebKitWebDriver", "webkit2gtk-driver"), findMiniBrowser());
   if (engine === "firefox") {
     const browser = await puppeteer.launch({
       browser: "firefox", executablePath: findProgram("firefox-esr", "firefox-esr"), headless: true,

@@ -197,7 +197,8 @@ for (const engine of named.length > 0 ? named : engines) describe(`the page in $
     await finish(page);
   });
 
-  it("says on the page when the program's WebAssembly cannot be loaded", async () => {
+  it("says on the page when the program's WebAssembly cannot be loaded", async (t) => {
+    if (engine === "webkit") return t.skip("WebKitWebDriver cannot answer the page's requests in the server's place");
     const page = await newPage(browser, siteUrl, fingerprints);
     await page.setRequestInterception(true);
     page.on("request", (request) =>
@@ -215,12 +216,16 @@ for (const engine of named.length > 0 ? named : engines) describe(`the page in $
     });
   });
 
-  it("scales the picture by whole device pixels, sharp", async () => {
+  it("scales the picture by whole device pixels, sharp", async (t) => {
     for (const [viewport, cssWidth] of [
       [{ width: 1280, height: 900, deviceScaleFactor: 2 }, "1018px"], // 2 device pixels a pixel
       [{ width: 2400, height: 1800, deviceScaleFactor: 1 }, "2036px"],
       [{ width: 1280, height: 900, deviceScaleFactor: 1 }, "1018px"],
     ]) {
+      if (engine === "webkit" && viewport.deviceScaleFactor !== 1) {
+        t.diagnostic(`${JSON.stringify(viewport)} skipped: WebKitWebDriver cannot emulate a device pixel ratio`);
+        continue;
+      }
       const page = await openPage(viewport);
       const style = await page.evaluate(() => {
         const canvas = document.getElementById("canvas");
