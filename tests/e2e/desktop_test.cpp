@@ -18,6 +18,16 @@ using xharness::StartupListener;
 // A launch id as menus make them, with a space and a quote that the message must carry intact.
 const std::string kLaunchId = R"(vexlo-test-1234 "menu" \launch_TIME42)";
 
+// Whether the launcher received, within the start timeout, the one message that ends kLaunchId.
+::testing::AssertionResult launch_ended(StartupListener& listener) {
+  const std::vector<std::string> messages = listener.messages(1, kStartTimeout);
+  if (messages.size() != 1U)
+    return ::testing::AssertionFailure() << messages.size() << " messages: the launch did not end";
+  if (messages[0].rfind("remove: ", 0) != 0U || StartupListener::value_of(messages[0], "ID") != kLaunchId)
+    return ::testing::AssertionFailure() << "not the message that ends the launch: " << messages[0];
+  return ::testing::AssertionSuccess();
+}
+
 // Under a window manager, as from a desktop menu: the window carries the launch's id before it
 // is mapped, and once it is up the launcher receives the message that ends the feedback.
 TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
@@ -32,10 +42,7 @@ TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
   ASSERT_NE(window, None) << viewer.stderr_text();
   EXPECT_EQ(client.text_property(window, "_NET_STARTUP_ID"), kLaunchId);
   EXPECT_FALSE(client.cardinals(window, "_NET_WM_ICON").empty()) << "no window icon";
-  const std::vector<std::string> messages = listener.messages(1, kStartTimeout);
-  ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0].rfind("remove: ", 0), 0U) << messages[0];
-  EXPECT_EQ(StartupListener::value_of(messages[0], "ID"), kLaunchId) << messages[0];
+  EXPECT_TRUE(launch_ended(listener));
   client.close_by_window_manager(window);
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
 }
@@ -52,10 +59,7 @@ TEST(LaunchFeedback, EndsWhenStartUpFails) {
   const Window dialog = client.wait_for_window(viewer.pid(), kStartTimeout);
   ASSERT_NE(dialog, None) << viewer.stderr_text();
   EXPECT_EQ(client.text_property(dialog, "_NET_STARTUP_ID"), kLaunchId);
-  const std::vector<std::string> messages = listener.messages(1, kStartTimeout);
-  ASSERT_EQ(messages.size(), 1U) << "the launch did not end";
-  EXPECT_EQ(messages[0].rfind("remove: ", 0), 0U) << messages[0];
-  EXPECT_EQ(StartupListener::value_of(messages[0], "ID"), kLaunchId) << messages[0];
+  EXPECT_TRUE(launch_ended(listener));
   ASSERT_TRUE(wait_until([&] { return client.has_focus(dialog); }, kStartTimeout));
   client.key("Return");
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
