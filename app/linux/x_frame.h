@@ -10,9 +10,10 @@
 
 namespace app::x11 {
 
-// Asks the window manager, where one runs and lists the request as supported, for the frame it will put around
-// `window` (not mapped yet: _NET_REQUEST_FRAME_EXTENTS) and waits up to a quarter of a second
-// for its answer (_NET_FRAME_EXTENTS). nullopt without a window manager or an answer.
+// Asks the window manager, where one runs and lists the request as supported, for the frame it
+// will put around `window` (not mapped yet: _NET_REQUEST_FRAME_EXTENTS), and waits up to a
+// quarter of a second for its answer (_NET_FRAME_EXTENTS). nullopt without a window manager or
+// an answer.
 [[nodiscard]] std::optional<desktop::FrameExtents> request_frame_extents(Display* display, Window window);
 
 // Asks that `window` (not mapped yet) appear with its frame's top-left corner at (x_px, y_px) of
