@@ -37,7 +37,7 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
   variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
 #endif
   ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
-  const std::string window = "[app_id=\"^vexlo-kidney$\" title=\"" + literal_pattern(kCaption) + "\"]";
+  const std::string window = R"([app_id="^vexlo-kidney$" title=")" + literal_pattern(kCaption) + R"("])";
   ASSERT_TRUE(wait_until([&] { return sway.command(window + " nop"); }, kStartTimeout))
       << "no window with the caption and app id: " << viewer.stderr_text();
 
