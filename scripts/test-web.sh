@@ -20,6 +20,9 @@ cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$runner/"
 build/release/tests/web/slide-fingerprints >"$runner/fingerprints.json"
 (cd "$runner" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
+# The page's server first, against bad requests and bad starts.
+node --test-reporter=spec tests/web/serve-test.mjs "$PWD/web/serve.mjs"
+
 address_file=$(mktemp)
 node web/serve.mjs build/web/site 0 >"$address_file" &
 server=$!

@@ -61,6 +61,16 @@
     });
   }
 
+  // The program's own files failing to load must be said, not leave "Starting…" for ever.
+  if (typeof WebAssembly !== "object") {
+    window.vexloKidney.showFailure("this browser does not run WebAssembly");
+  }
+  window.addEventListener("error", (event) => {
+    if (event.target instanceof HTMLScriptElement && window.vexloKidney.state === "starting") {
+      window.vexloKidney.showFailure(`its program (${event.target.getAttribute("src")}) did not load`);
+    }
+  }, { capture: true });
+
   document.getElementById("again").addEventListener("click", () => location.reload());
   canvas.addEventListener("mousedown", () => canvas.focus());
   window.addEventListener("resize", fit);

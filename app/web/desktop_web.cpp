@@ -14,6 +14,11 @@ namespace {
 EM_JS(void, page_show_caption, (const char* text), { window.vexloKidney.showCaption(UTF8ToString(text)); });
 EM_JS(void, page_show_failure, (const char* text), { window.vexloKidney.showFailure(UTF8ToString(text)); });
 
+// Returns to the browser until it next paints the page (its display refresh, as the page sees it:
+// slower than the display's on a busy machine or where the browser paints in software).
+EM_ASYNC_JS(void, wait_for_animation_frame, (),
+            { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
+
 }  // namespace
 
 namespace app::desktop {
@@ -44,7 +49,10 @@ void window_created(SDL_Window* window) { page_show_caption(SDL_GetWindowTitle(w
 
 void window_shown(SDL_Window* /*window*/) {}
 
-void picture_presented() {}
+// A picture reaches the screen when the browser next paints the page, which may be less often
+// than the display refreshes (a busy machine, a browser painting in software): the next one
+// waits for that paint, or it would replace this one unseen.
+void picture_presented() { wait_for_animation_frame(); }
 
 void after_window_work() { emscripten_sleep(0); }
 

@@ -197,23 +197,36 @@ for (const engine of named.length > 0 ? named : engines) describe(`the page in $
     await finish(page);
   });
 
-  it("says on the page when the program's WebAssembly cannot be loaded", async (t) => {
+  it("says on the page when one of the program's files cannot be loaded", async (t) => {
     if (engine === "webkit") return t.skip("WebKitWebDriver cannot answer the page's requests in the server's place");
-    const page = await newPage(browser, siteUrl, fingerprints);
-    await page.setRequestInterception(true);
-    page.on("request", (request) =>
-      request.url().endsWith(".wasm") ? request.respond({ status: 404, body: "" }) : request.continue());
-    await page.goto(siteUrl);
-    await page.waitForFunction(() => window.vexloKidney.state === "failed", { timeout: kChangeMs });
-    const notice = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
-    assert.match(notice, /Vexlo Kidney stopped/);
-    assert.match(notice, /Start again/);
-    // The 404 answer and the loader's abort (thrown uncaught after the page has shown it), and
-    // what the engine and the loader may say of them on the way.
-    await finish(page, {
-      expected: [/answer 404 for .*\.wasm/, /page error: .*Aborted\(.*fetching of the wasm failed/],
-      allowed: [/request failed: .*\.wasm/, /console error: (Failed to load resource|.*wasm|falling back)/],
-    });
+    // Each file answering 404: the notice, and the problems that causes, and nothing else.
+    const table = [
+      {
+        file: "vexlo-kidney.wasm",
+        notice: /Vexlo Kidney stopped/,
+        // The loader's abort is thrown uncaught after the page has shown it.
+        expected: [/answer 404 for .*\.wasm/, /page error: .*Aborted\(.*fetching of the wasm failed/],
+        allowed: [/request failed: .*\.wasm/, /console error: (Failed to load resource|.*wasm|falling back)/],
+      },
+      {
+        file: "vexlo-kidney.js",
+        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.js\) did not load/,
+        expected: [/answer 404 for .*vexlo-kidney\.js/],
+        allowed: [/request failed: .*vexlo-kidney\.js/, /console error: Failed to load resource/],
+      },
+    ];
+    for (const { file, notice, expected, allowed } of table) {
+      const page = await newPage(browser, siteUrl, fingerprints);
+      await page.setRequestInterception(true);
+      page.on("request", (request) =>
+        request.url().endsWith(`/${file}`) ? request.respond({ status: 404, body: "" }) : request.continue());
+      await page.goto(siteUrl);
+      await page.waitForFunction(() => window.vexloKidney.state === "failed", { timeout: kChangeMs });
+      const shownText = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
+      assert.match(shownText, notice, file);
+      assert.match(shownText, /Start again/, file);
+      await finish(page, { expected, allowed });
+    }
   });
 
   it("scales the picture by whole device pixels, sharp", async (t) => {

@@ -1,0 +1,123 @@
+// The page's server (web/serve.mjs) against what a user or a stray client may send it: each
+// request answered as it should be, the server still up after every one, and one clear line for
+// what keeps it from starting.
+//
+// Usage: node serve-test.mjs SERVE_MJS   (exit status 1 when a test fails)
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
+import { request } from "node:http";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { after, before, describe, it } from "node:test";
+
+const serveScript = process.argv.at(-1);
+
+// Starts the server on `folder` (relative to `cwd`) and a port; resolves with its address, or
+// with its exit status and what it said when it ends first.
+const children = [];
+function startServer(folder, { port = "0", cwd } = {}) {
+  return new Promise((resolve) => {
+    const child = spawn(process.execPath, [serveScript, folder, port], { cwd });
+    children.push(child);
+    let out = "";
+    let err = "";
+    child.stdout.on("data", (data) => {
+      out += data;
+      if (out.includes("\n")) resolve({ child, address: out.trim() });
+    });
+    child.stderr.on("data", (data) => (err += data));
+    child.on("exit", (status) => resolve({ status, said: err }));
+  });
+}
+
+// Sends a raw request (the path as given, unnormalised) and resolves with the answer's status and
+// content type.
+function send(address, method, path) {
+  const { hostname, port } = new URL(address);
+  return new Promise((resolve, reject) => {
+    const outgoing = request({ host: hostname, port, method, path }, (answer) => {
+      answer.resume();
+      answer.on("end", () => resolve({ status: answer.statusCode, type: answer.headers["content-type"] }));
+    });
+    outgoing.on("error", reject);
+    outgoing.end();
+  });
+}
+
+let site;
+let outside;
+before(async () => {
+  site = await mkdtemp(join(tmpdir(), "vexlo-serve-"));
+  outside = await mkdtemp(join(tmpdir(), "vexlo-outside-"));
+  await mkdir(join(site, "sub"));
+  await writeFile(join(site, "index.html"), "<!DOCTYPE html>");
+  await writeFile(join(site, "vexlo-kidney.wasm"), "\0asm");
+  await writeFile(join(outside, "secret.txt"), "secret");
+  await symlink(join(outside, "secret.txt"), join(site, "leak.txt"));
+});
+after(async () => {
+  for (const child of children) child.kill(); // those a failed test left running
+  await rm(site, { recursive: true, force: true });
+  await rm(outside, { recursive: true, force: true });
+});
+
+describe("the page's server", () => {
+  it("answers every request as it should, and stays up", async () => {
+    const server = await startServer(site);
+    assert.ok(server.address, `did not start: ${server.said}`);
+    try {
+      const table = [
+        ["GET", "/", 200, "text/html; charset=utf-8"],
+        ["HEAD", "/", 200, "text/html; charset=utf-8"],
+        ["GET", "/vexlo-kidney.wasm", 200, "application/wasm"],
+        ["GET", "/%", 400],
+        ["GET", "/%zz", 400],
+        ["POST", "/", 405],
+        ["PUT", "/index.html", 405],
+        ["GET", "/missing.js", 404],
+        ["GET", "/sub", 404], // a folder without its index
+        ["GET", "/../../../etc/passwd", 404],
+        ["GET", "/%2e%2e/%2e%2e/etc/passwd", 404],
+        ["GET", "/leak.txt", 404], // a link that leads out of the folder
+      ];
+      for (const [method, path, status, type] of table) {
+        const answer = await send(server.address, method, path);
+        assert.equal(answer.status, status, `${method} ${path}`);
+        if (type) assert.equal(answer.type, type, `${method} ${path}`);
+        // Still up after each.
+        assert.equal((await send(server.address, "GET", "/")).status, 200, `down after ${method} ${path}`);
+      }
+    } finally {
+      server.child.kill();
+    }
+  });
+
+  it("takes the folder in any spelling", async () => {
+    for (const [folder, cwd] of [[`${site}/`, undefined], [".", site], ["./", site]]) {
+      const server = await startServer(folder, { cwd });
+      assert.ok(server.address, `'${folder}' in ${cwd}: did not start: ${server.said}`);
+      try {
+        assert.equal((await send(server.address, "GET", "/")).status, 200, `'${folder}' in ${cwd}`);
+      } finally {
+        server.child.kill();
+      }
+    }
+  });
+
+  it("says in one line why it cannot start", async () => {
+    const missing = await startServer(join(site, "no-such-folder"));
+    assert.equal(missing.status, 1);
+    assert.match(missing.said, /^serve: no folder '.*no-such-folder' to serve\n$/);
+
+    const first = await startServer(site);
+    try {
+      const port = new URL(first.address).port;
+      const second = await startServer(site, { port });
+      assert.equal(second.status, 1);
+      assert.equal(second.said, `serve: port ${port} is in use\n`);
+    } finally {
+      first.child.kill();
+    }
+  });
+});
