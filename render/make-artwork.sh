@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 icon_at() {  # icon_at SIZE OUTPUT
   convert "$root/slides/slide-07.jpg" -crop 440x440+60+170 +repage -resize "$1x$1" -strip "$2"
 }
-for size in 32 48 64 128 256; do
+# 192 and 512 are the installed web app's (its manifest), which asks for those two at least.
+for size in 32 48 64 128 192 256 512; do
   mkdir -p "$root/data/icons/hicolor/${size}x${size}/apps"
   icon_at "$size" "$root/data/icons/hicolor/${size}x${size}/apps/vexlo-kidney.png"
 done
