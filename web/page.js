@@ -1,37 +1,144 @@
-// The page around the program: shows its caption, sizes the picture by whole device pixels,
-// and says when the program has ended (the user quit) or failed, with a way to start again.
+// The page around the program: fits its window to the screen on whole device pixels, shows the
+// first slide and the caption while the program loads (with how much has loaded), speaks for
+// touch and pens, gives touch screens the keys as buttons, says when the program has ended (the
+// user quit) or failed, with a way to start again, and keeps the site for offline use.
 "use strict";
 (() => {
-  const canvas = document.getElementById("canvas");
+  const root = document.getElementById("window");
   const caption = document.getElementById("caption");
+  const picture = document.getElementById("picture");
+  const surface = document.getElementById("surface");
+  const canvas = document.getElementById("canvas");
+  const keys = document.getElementById("keys");
   const notice = document.getElementById("notice");
   const noticeText = document.getElementById("notice-text");
+  const progress = document.getElementById("progress");
+  const [clientWidthPx, clientHeightPx] = root.dataset.clientPx.split(" ").map(Number);
+  const firstSlide = picture.querySelector("img");
+  surface.style.width = `${clientWidthPx}px`;
+  surface.style.height = `${clientHeightPx}px`;
 
-  // The largest whole number of device pixels a picture pixel that fits the page (at least 1).
+  // Caption font sizes, CSS pixels: its own, and the smallest it shrinks to where the usage line
+  // would not fit in one line otherwise.
+  const kCaptionFontPx = 14;
+  const kSmallestCaptionFontPx = 9;
+
+  // The caption's height at `widthCss`, rounded up to whole device pixels, with its font shrunk
+  // so that neither the title nor the usage line is cut.
+  function captionHeightAt(widthCss, ratio) {
+    caption.style.width = `${widthCss}px`;
+    caption.style.height = "";
+    caption.style.fontSize = `${kCaptionFontPx}px`;
+    const room = caption.clientWidth - 16; // the caption's side padding
+    const widest = Math.max(...[...caption.children].filter((span) => span.id !== "gap")
+      .map((span) => span.getBoundingClientRect().width));
+    if (widest > room) {
+      const shrunk = Math.max(kSmallestCaptionFontPx, Math.floor((kCaptionFontPx * room * 10) / widest) / 10);
+      caption.style.fontSize = `${shrunk}px`;
+    }
+    return Math.ceil(caption.getBoundingClientRect().height * ratio - 0.01) / ratio;
+  }
+
+  // The window's size on screen: the largest whole number of device pixels a picture pixel that
+  // fits the page with the caption above and the keys below; where not even one fits, the
+  // largest smooth downscale that does. Its place: centred, on whole device pixels, so that
+  // every picture pixel covers whole device pixels.
   function fit() {
-    if (!canvas.width || !canvas.height) return;
     const ratio = window.devicePixelRatio || 1;
-    const roomX = document.documentElement.clientWidth * ratio;
-    const roomY = (document.documentElement.clientHeight - caption.offsetHeight) * ratio;
-    const scale = Math.max(1, Math.floor(Math.min(roomX / canvas.width, roomY / canvas.height)));
-    canvas.style.width = `${(canvas.width * scale) / ratio}px`;
-    canvas.style.height = `${(canvas.height * scale) / ratio}px`;
-    caption.style.maxWidth = canvas.style.width;
+    const viewWidth = document.documentElement.clientWidth;
+    const viewHeight = document.documentElement.clientHeight;
+    const keysHeight = keys.getBoundingClientRect().height;
+    let scale = Math.floor((viewWidth * ratio) / clientWidthPx);
+    let captionHeight = 0;
+    for (; scale >= 1; --scale) {
+      captionHeight = captionHeightAt((clientWidthPx * scale) / ratio, ratio);
+      if ((clientHeightPx * scale) / ratio + captionHeight + keysHeight <= viewHeight) break;
+    }
+    let widthPx = clientWidthPx * scale;
+    let heightPx = clientHeightPx * scale;
+    if (scale < 1) {
+      // Narrower means a taller caption: settle the downscale in a few rounds.
+      let factor = Math.min(1, (viewWidth * ratio) / clientWidthPx);
+      for (let round = 0; round < 3; ++round) {
+        captionHeight = captionHeightAt(Math.floor(clientWidthPx * factor) / ratio, ratio);
+        factor = Math.min(factor, ((viewHeight - captionHeight - keysHeight) * ratio) / clientHeightPx);
+      }
+      factor = Math.max(factor, 0.05);
+      widthPx = Math.floor(clientWidthPx * factor);
+      heightPx = Math.floor(clientHeightPx * factor);
+      captionHeight = captionHeightAt(widthPx / ratio, ratio);
+    }
+    const captionPx = Math.round(captionHeight * ratio);
+    const leftPx = Math.max(0, Math.round((viewWidth * ratio - widthPx) / 2));
+    const topPx = Math.max(0, Math.round((viewHeight * ratio - captionPx - keysHeight * ratio - heightPx) / 2));
+    // The page's boxes take the window's place and size as near as layout goes: to 1/64 of a
+    // CSS pixel, which at a ratio such as 1.5 falls between device pixels (229 / 1.5 =
+    // 152.666...), so that the picture's edge rows would blend with what lies beside them. The
+    // picture itself is put in place by a transform, which is exact.
+    caption.style.height = `${captionPx / ratio}px`;
+    root.style.setProperty("--picture-width", `${widthPx / ratio}px`);
+    root.style.setProperty("--picture-height", `${heightPx / ratio}px`);
+    root.style.left = `${leftPx / ratio}px`;
+    root.style.top = `${topPx / ratio}px`;
+    surface.style.transform =
+      `translate(${leftPx / ratio}px, ${(topPx + captionPx) / ratio}px) ` +
+      `scale(${widthPx / clientWidthPx / ratio}, ${heightPx / clientHeightPx / ratio})`;
+    root.classList.toggle("smooth", scale < 1);
+    root.classList.add("fitted");
+    // What it was fitted to, for whoever waits for a fit (the tests).
+    root.dataset.fittedTo = `${viewWidth} ${viewHeight} ${ratio}`;
+  }
+
+  // Fits again whenever the page's size or its device pixel ratio (zoom, another screen) changes.
+  function fitOnChanges() {
+    window.addEventListener("resize", fit);
+    let ratioQuery;
+    const watchRatio = () => {
+      ratioQuery?.removeEventListener("change", onRatio);
+      ratioQuery = matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
+      ratioQuery.addEventListener("change", onRatio);
+    };
+    function onRatio() {
+      fit();
+      watchRatio();
+    }
+    watchRatio();
+    document.fonts?.ready.then(fit);
+  }
+
+  fit();
+  fitOnChanges();
+
+  function showCaptionText(text) {
+    const parts = /^(.*?\S)( {2,})(\S.*)$/.exec(text);
+    const [title, gap, usage] = parts ? parts.slice(1) : [text, "", ""];
+    document.getElementById("title").textContent = title;
+    document.getElementById("gap").textContent = gap;
+    document.getElementById("usage").textContent = usage;
+    fit();
   }
 
   function showNotice(text) {
+    progress.hidden = true;
     noticeText.textContent = text;
     notice.hidden = false;
     document.getElementById("again").focus();
+  }
+
+  // The site kept for offline use (sw.js), asked for once the program runs, so that keeping it
+  // takes nothing from the first visit's loading.
+  function keepForOffline() {
+    navigator.serviceWorker?.register("sw.js").catch((error) => console.warn(`no offline copy: ${error.message}`));
   }
 
   // Called by the program (app/web/desktop_web.cpp).
   window.vexloKidney = {
     state: "starting",
     showCaption(text) {
-      caption.textContent = text;
-      fit();
+      showCaptionText(text);
+      progress.hidden = true;
       canvas.focus();
+      if (this.state === "starting") keepForOffline();
       this.state = "running";
     },
     showFailure(text) {
@@ -51,6 +158,71 @@
     }, { capture: true });
   }
 
+  // The key buttons type their key as the keyboard does: SDL reads a key's press (Escape) and the
+  // character it types (the rest) from the legacy codes, which a made event carries only when set.
+  function typeKey(key) {
+    const code = key === "Escape" ? 27 : key.charCodeAt(0);
+    for (const type of key === "Escape" ? ["keydown", "keyup"] : ["keydown", "keypress", "keyup"]) {
+      const event = new KeyboardEvent(type, { key, bubbles: true, cancelable: true });
+      Object.defineProperties(event, {
+        keyCode: { value: type === "keypress" ? 0 : code },
+        which: { value: code },
+        charCode: { value: type === "keypress" ? code : 0 },
+      });
+      window.dispatchEvent(event);
+    }
+  }
+  for (const button of keys.querySelectorAll("button")) {
+    button.addEventListener("click", () => typeKey(button.dataset.key));
+  }
+  // A button keeps no focus, so that a key typed after it goes to the program, not to the button.
+  keys.addEventListener("pointerdown", (event) => event.preventDefault());
+  keys.addEventListener("mousedown", (event) => event.preventDefault());
+
+  // Touch and pens: SDL would take each touch for a press of the mouse button, so that every
+  // drag clicked. Here a tap is a click (two close together a double-click, which SDL counts),
+  // and a drag only moves the pointer.
+  const kTapSlopCss = 10; // movement that still counts as a tap
+  let contact;
+  function mouse(type, x, y) {
+    const box = canvas.getBoundingClientRect();
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return;
+    canvas.dispatchEvent(new MouseEvent(type, {
+      clientX: x, clientY: y, button: 0, buttons: type === "mousedown" ? 1 : 0, bubbles: true, cancelable: true, view: window,
+    }));
+  }
+  canvas.addEventListener("pointerdown", (event) => {
+    if (event.pointerType === "mouse" || !event.isPrimary) return;
+    event.preventDefault(); // no mouse events of the browser's making for this contact
+    canvas.focus();
+    canvas.setPointerCapture(event.pointerId);
+    contact = { id: event.pointerId, x: event.clientX, y: event.clientY, dragged: false };
+    mouse("mousemove", event.clientX, event.clientY);
+  });
+  canvas.addEventListener("pointermove", (event) => {
+    if (contact?.id !== event.pointerId) return;
+    if (Math.hypot(event.clientX - contact.x, event.clientY - contact.y) > kTapSlopCss) contact.dragged = true;
+    mouse("mousemove", event.clientX, event.clientY);
+  });
+  canvas.addEventListener("pointerup", (event) => {
+    if (contact?.id !== event.pointerId) return;
+    if (!contact.dragged) {
+      mouse("mousedown", contact.x, contact.y);
+      mouse("mouseup", contact.x, contact.y);
+    }
+    contact = undefined;
+  });
+  canvas.addEventListener("pointercancel", () => {
+    contact = undefined;
+  });
+  for (const type of ["touchstart", "touchmove", "touchend", "touchcancel"]) {
+    window.addEventListener(type, (event) => {
+      if (event.target !== canvas) return;
+      event.stopImmediatePropagation();
+      event.preventDefault();
+    }, { capture: true, passive: false });
+  }
+
   // A program that ends gives its window back, and SDL, which cannot remove a canvas, sets its
   // size to 0, which would blank it: the last picture stays, dimmed under the notice.
   for (const dimension of ["width", "height"]) {
@@ -61,25 +233,66 @@
     });
   }
 
-  // The program's own files failing to load must be said, not leave "Starting…" for ever.
-  if (typeof WebAssembly !== "object") {
-    window.vexloKidney.showFailure("this browser does not run WebAssembly");
-  }
-  window.addEventListener("error", (event) => {
-    if (event.target instanceof HTMLScriptElement && window.vexloKidney.state === "starting") {
-      window.vexloKidney.showFailure(`its program (${event.target.getAttribute("src")}) did not load`);
-    }
-  }, { capture: true });
-
   document.getElementById("again").addEventListener("click", () => location.reload());
   canvas.addEventListener("mousedown", () => canvas.focus());
-  window.addEventListener("resize", fit);
+
+  // The program's files failing to load must be said, not leave the page waiting for ever.
+  const failedToLoad = (file, why) => {
+    if (window.vexloKidney.state === "starting") {
+      window.vexloKidney.showFailure(`its program (${file}) did not load${why ? `: ${why}` : ""}`);
+    }
+  };
+
+  // How much of the program has come, under the first slide. Keys typed meanwhile go nowhere:
+  // the line says so.
+  const programBytes = Number(root.dataset.programBytes) || 0;
+  function showProgress(bytes) {
+    progress.hidden = window.vexloKidney.state !== "starting";
+    const megabytes = (n) => (n / 1e6).toFixed(1);
+    document.getElementById("progress-bar").value = programBytes ? Math.min(1, bytes / programBytes) : 0;
+    document.getElementById("progress-text").textContent = programBytes
+      ? `Loading the program: ${megabytes(bytes)} of ${megabytes(programBytes)} MB; keys work once it runs`
+      : `Loading the program: ${megabytes(bytes)} MB; keys work once it runs`;
+  }
+
+  // The program's WebAssembly, fetched here rather than by its loader so that the page can tell
+  // how much has come. Resolves to its bytes; rejects with what went wrong.
+  async function fetchProgram(file) {
+    const answer = await fetch(file);
+    if (!answer.ok) throw new Error(`the server answered ${answer.status}`);
+    const parts = [];
+    let bytes = 0;
+    const reader = answer.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      parts.push(value);
+      bytes += value.length;
+      showProgress(bytes);
+    }
+    const whole = new Uint8Array(bytes);
+    let at = 0;
+    for (const part of parts) {
+      whole.set(part, at);
+      at += part.length;
+    }
+    return whole;
+  }
 
   // emscripten's settings for vexlo-kidney.js.
+  const kProgramFile = "vexlo-kidney.wasm";
+  let program;
   window.Module = {
     canvas,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
+    instantiateWasm(imports, receiveInstance) {
+      program
+        .then((bytes) => WebAssembly.instantiate(bytes, imports))
+        .then((made) => receiveInstance(made.instance, made.module))
+        .catch((error) => failedToLoad(kProgramFile, error.message));
+      return {};
+    },
     onExit(status) {
       if (window.vexloKidney.state === "failed") return;
       window.vexloKidney.state = "ended";
@@ -90,4 +303,25 @@
       showNotice(`Vexlo Kidney stopped: ${what}`);
     },
   };
+
+  // The first slide comes first on a slow link: the program's files follow once it has come.
+  function loadProgram() {
+    if (typeof WebAssembly !== "object") {
+      window.vexloKidney.showFailure("this browser does not run WebAssembly");
+      return;
+    }
+    program = fetchProgram(kProgramFile);
+    program.catch((error) => failedToLoad(kProgramFile, error.message));
+    const script = document.createElement("script");
+    script.src = "vexlo-kidney.js";
+    script.addEventListener("error", () => failedToLoad("vexlo-kidney.js"));
+    document.body.append(script);
+  }
+  if (firstSlide.complete) loadProgram();
+  else {
+    firstSlide.addEventListener("load", loadProgram, { once: true });
+    firstSlide.addEventListener("error", loadProgram, { once: true });
+  }
+  showProgress(0);
+
 })();

@@ -2,11 +2,14 @@
 // the page, and for the browser tests. Usage: node web/serve.mjs FOLDER [PORT]   (default 8000;
 // port 0 takes a free one). Prints the page's address once it listens. Every request is
 // answered: 400 for a path that does not decode, 405 for methods other than GET and HEAD, 404
-// for anything not a file inside the folder (symbolic links that lead out of it included). A
-// missing folder or a port in use ends it with one line and status 1.
+// for anything not a file inside the folder (symbolic links that lead out of it included). Text
+// and the program go gzip-compressed to clients that take it. A missing folder or a port in use
+// ends it with one line and status 1.
 import { createServer } from "node:http";
 import { readFile, realpath, stat } from "node:fs/promises";
 import { extname, resolve, sep } from "node:path";
+import { promisify } from "node:util";
+import { gzip } from "node:zlib";
 
 const [root, port = "8000"] = process.argv.slice(2);
 if (!root) {
@@ -19,6 +22,8 @@ const types = {
   ".css": "text/css; charset=utf-8",
   ".wasm": "application/wasm", // browsers compile it while it downloads only with this type
   ".png": "image/png",
+  ".jpg": "image/jpeg",
+  ".webmanifest": "application/manifest+json",
   ".txt": "text/plain; charset=utf-8",
 };
 
@@ -60,9 +65,32 @@ async function answer(request, response) {
     response.writeHead(404).end();
     return;
   }
-  const body = await readFile(file);
-  response.writeHead(200, { "Content-Type": types[extname(file)] ?? "application/octet-stream", "Cache-Control": "no-store" });
+  const type = types[extname(file)] ?? "application/octet-stream";
+  const headers = { "Content-Type": type, "Cache-Control": "no-store", Vary: "Accept-Encoding" };
+  let body = await readFile(file);
+  if (compressible(type) && /\bgzip\b/.test(request.headers["accept-encoding"] ?? "")) {
+    body = await compressed(file, body);
+    headers["Content-Encoding"] = "gzip";
+  }
+  headers["Content-Length"] = body.length;
+  response.writeHead(200, headers);
   response.end(request.method === "HEAD" ? undefined : body);
+}
+
+// Text and the program travel compressed (the program to half its size, a slow link's seconds);
+// JPEG and PNG are compressed already.
+const compressible = (type) => /^(text\/|application\/(wasm|manifest|json))/.test(type);
+
+// Each file compressed once for as long as it stays the same.
+const compressedFiles = new Map();
+async function compressed(file, body) {
+  const { mtimeMs, size } = await stat(file);
+  const key = `${mtimeMs} ${size}`;
+  const known = compressedFiles.get(file);
+  if (known?.key === key) return known.body;
+  const made = await promisify(gzip)(body);
+  compressedFiles.set(file, { key, body: made });
+  return made;
 }
 
 const server = createServer((request, response) => {

@@ -124,8 +124,12 @@ function watchProblems(page, url) {
 const kViewport = { width: 1280, height: 900, deviceScaleFactor: 1 };
 
 // A new tab, watched for the presents and the problems of the page at `url` once it goes there.
+// Each in a browser context of its own (but WebKit's, a browser of its own), so that no page
+// finds the site kept by an earlier one's service worker.
 export async function newPage(browser, url, fingerprints, viewport = kViewport) {
-  const page = await browser.newPage();
+  const context = browser.engine === "webkit" ? undefined : await browser.createBrowserContext();
+  const page = await (context ?? browser).newPage();
+  page.ownContext = context;
   page.engine = browser.engine;
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(watchPresents, fingerprints);
@@ -148,6 +152,7 @@ export async function openPage(browser, url, fingerprints, viewport = kViewport)
 // may say of them besides, in its own words.
 export async function closePage(page, { expected = [], allowed = [] } = {}) {
   await page.close();
+  await page.ownContext?.close();
   const unexpected = page.problems.filter((text) => ![...expected, ...allowed].some((pattern) => pattern.test(text)));
   const missing = expected.filter((pattern) => !page.problems.some((text) => pattern.test(text)));
   return [...unexpected, ...missing.map((pattern) => `expected but not seen: ${pattern}`)];

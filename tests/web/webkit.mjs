@@ -143,6 +143,11 @@ class WebKitPage {
     }
   }
 
+  // The page as on screen, a PNG, base64.
+  screenshot() {
+    return this.driver.takeScreenshot();
+  }
+
   focus(selector) {
     return this.evaluate((s) => document.querySelector(s).focus(), selector);
   }

@@ -1,0 +1,77 @@
+# The page's facts, taken from where the program states them, so that the page can show the
+# window (its caption, its first slide, its size) before the program has loaded:
+#
+# vexlo_read_page_facts(<source-dir>) sets, in the caller's scope,
+#   VEXLO_PAGE_SLIDE_WIDTH_PX, VEXLO_PAGE_SLIDE_HEIGHT_PX, VEXLO_PAGE_CLIENT_WIDTH_PX,
+#   VEXLO_PAGE_CLIENT_HEIGHT_PX, VEXLO_PAGE_BORDER_PX
+#                          a slide's size, the window's client area and the picture area's
+#                          border (layout/layout.h);
+#   VEXLO_PAGE_TITLE, VEXLO_PAGE_GAP, VEXLO_PAGE_USAGE
+#                          the caption (app/vexlo_kidney.h's kCaption) cut where it may wrap: its
+#                          title, the spaces after it and the usage line;
+#   VEXLO_PAGE_KEY_BUTTONS the on-screen key buttons, HTML, each titled with its key's effect
+#                          from data/controls.txt.
+# Fails the configure step, naming what it could not find.
+function(vexlo_read_page_facts source_dir)
+  file(READ ${source_dir}/layout/layout.h layout)
+  foreach(fact IN ITEMS SlideWidthPx SlideHeightPx ClientWidthPx ClientHeightPx BorderPx)
+    if(NOT layout MATCHES "k${fact} = ([0-9]+);")
+      message(FATAL_ERROR "layout/layout.h: no k${fact}")
+    endif()
+    set(value ${CMAKE_MATCH_1})
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" name "${fact}")
+    string(TOUPPER "${name}" name)
+    set(VEXLO_PAGE_${name} ${value} PARENT_SCOPE)
+  endforeach()
+
+  file(READ ${source_dir}/app/vexlo_kidney.h window)
+  if(NOT window MATCHES "kCaption =([^;]*);")
+    message(FATAL_ERROR "app/vexlo_kidney.h: no kCaption")
+  endif()
+  string(REGEX MATCHALL "\"[^\"]*\"" pieces "${CMAKE_MATCH_1}")
+  string(REPLACE "\"" "" caption "${pieces}")
+  string(REPLACE ";" "" caption "${caption}")
+  # The first run of two or more spaces ends the title.
+  string(FIND "${caption}" "  " title_end)
+  if(title_end GREATER 0)
+    string(SUBSTRING "${caption}" 0 ${title_end} title)
+    string(SUBSTRING "${caption}" ${title_end} -1 rest)
+  endif()
+  if(title_end LESS 1 OR NOT rest MATCHES "^(  +)([^ ].*)$")
+    message(FATAL_ERROR "app/vexlo_kidney.h: the caption has no run of spaces between title and usage")
+  endif()
+  set(VEXLO_PAGE_TITLE "${title}" PARENT_SCOPE)
+  set(VEXLO_PAGE_GAP "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  set(VEXLO_PAGE_USAGE "${CMAKE_MATCH_2}" PARENT_SCOPE)
+
+  # Each button: the key it sends (a character, or Escape), its label, and the controls line that
+  # names it.
+  file(STRINGS ${source_dir}/data/controls.txt lines)
+  set(buttons "")
+  foreach(button IN ITEMS "+|+|`+`" "-|-|`-`" "/|/|`/`" "*|*|`*`" "Escape|Esc|Escape")
+    string(REPLACE "|" ";" button "${button}")
+    list(GET button 0 key)
+    list(GET button 1 label)
+    list(GET button 2 named)
+    set(effect "")
+    foreach(line IN LISTS lines)
+      string(FIND "${line}" "\t" tab)
+      string(SUBSTRING "${line}" 0 ${tab} input)
+      string(FIND "${input}" "${named}" found)
+      if(found GREATER -1)
+        math(EXPR after "${tab} + 1")
+        string(SUBSTRING "${line}" ${after} -1 effect)
+        break()
+      endif()
+    endforeach()
+    if(effect STREQUAL "")
+      message(FATAL_ERROR "data/controls.txt: no line for ${named}")
+    endif()
+    string(REPLACE "&" "&amp;" effect "${effect}")
+    string(REPLACE "\"" "&quot;" effect "${effect}")
+    string(REPLACE "<" "&lt;" effect "${effect}")
+    string(APPEND buttons "    <button type=\"button\" data-key=\"${key}\" title=\"${effect}\">${label}</button>\n")
+  endforeach()
+  string(STRIP "${buttons}" buttons)
+  set(VEXLO_PAGE_KEY_BUTTONS "${buttons}" PARENT_SCOPE)
+endfunction()
