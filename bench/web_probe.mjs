@@ -2,17 +2,20 @@
 // as a user meets it: navigation to slide 1 drawn, then at the start pace and with the pointer at
 // the fastest position, frames per second and the CPU share and memory of the engine's content
 // process (the browser's process that works hardest meanwhile, read from /proc); and what the
-// page downloads. Prints markdown.
+// page downloads; and in Chromium, on a slow link (1.6 Mbit/s, 150 ms each way), how soon a
+// slide is on screen and the program running, for this site and, where given, an earlier one.
+// Prints markdown.
 //
-// Usage: node web_probe.mjs SITE_URL SITE_FOLDER FINGERPRINTS_JSON [LOADS]   (default 5 loads)
+// Usage: node web_probe.mjs SITE_URL SITE_FOLDER FINGERPRINTS_JSON [LOADS [EARLIER_SITE_URL]]
+//        (default 5 loads)
 import { readFileSync, readdirSync } from "node:fs";
 import { readFile, readdir } from "node:fs/promises";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
-import { at, engines, launchBrowser, openPage, presentsPerSecond } from "./browser.mjs";
+import { at, engines, launchBrowser, newPage, openPage, presentsPerSecond } from "./browser.mjs";
 
-const [siteUrl, siteFolder, fingerprintsPath, loadsArgument = "5"] = process.argv.slice(2);
+const [siteUrl, siteFolder, fingerprintsPath, loadsArgument = "5", earlierSiteUrl] = process.argv.slice(2);
 const fingerprints = JSON.parse(await readFile(fingerprintsPath, "utf8"));
 
 const median = (values) => {
@@ -88,6 +91,57 @@ for (const engine of engines) {
     const cells = (p) => `${p.framesPerSecond.toFixed(1)}, ${p.cpuPercent.toFixed(0)} %, ${p.rssMiB.toFixed(0)}`;
     console.log(`| ${engine} | ${median(firstSlideMs).toFixed(0)} (${Math.min(...firstSlideMs).toFixed(0)}-` +
                 `${Math.max(...firstSlideMs).toFixed(0)}) | ${cells(paces.start)} | ${cells(paces.fastest)} |`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// Chromium's network emulation: a slow mobile link, as a user on the move has.
+const kSlowLink = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 1.6e6 / 8 };
+
+// One load of the page at `url` over the slow link, with nothing cached: milliseconds from
+// navigation to a slide on screen (the page's first slide painted, or the program's first
+// picture put, whichever comes first) and to the program running (its first picture put).
+async function slowLoad(browser, url) {
+  const page = await newPage(browser, url, fingerprints);
+  try {
+    const devtools = await page.createCDPSession();
+    await devtools.send("Network.enable");
+    await devtools.send("Network.setCacheDisabled", { cacheDisabled: true });
+    await devtools.send("Network.emulateNetworkConditions", kSlowLink);
+    await page.evaluateOnNewDocument(() => {
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          if (entry.element?.tagName === "IMG") window.slidePaintedMs ??= entry.startTime;
+        }
+      }).observe({ type: "largest-contentful-paint", buffered: true });
+    });
+    await page.goto(url);
+    await page.waitForFunction(() => window.presents.length > 0, { timeout: 120000, polling: 50 });
+    return page.evaluate(() => ({
+      slideMs: Math.min(window.slidePaintedMs ?? Infinity, window.presents[0].ms),
+      programMs: window.presents[0].ms,
+    }));
+  } finally {
+    await page.close();
+    await page.ownContext?.close();
+  }
+}
+
+{
+  console.log("\n| Chromium, 1.6 Mbit/s, 150 ms latency | slide on screen, ms (median, range) | program running, ms (median, range) |\n|---|---|---|");
+  const browser = await launchBrowser("chromium");
+  try {
+    for (const [name, url] of [["this site", siteUrl], ["earlier site", earlierSiteUrl]]) {
+      if (!url) continue;
+      const loads = [];
+      for (let load = 0; load < Math.min(3, Number(loadsArgument)); ++load) loads.push(await slowLoad(browser, url));
+      const cell = (key) => {
+        const values = loads.map((l) => l[key]);
+        return `${median(values).toFixed(0)} (${Math.min(...values).toFixed(0)}-${Math.max(...values).toFixed(0)})`;
+      };
+      console.log(`| ${name} | ${cell("slideMs")} | ${cell("programMs")} |`);
+    }
   } finally {
     await browser.close();
   }

@@ -16,7 +16,7 @@ cmake --preset release >/dev/null
 cmake --build build/release -j"$(nproc)" --target slide-fingerprints >/dev/null
 runner=build/web/test-runner
 mkdir -p "$runner"
-cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs "$runner/"
+cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs web/serve.mjs "$runner/"
 build/release/tests/web/slide-fingerprints >"$runner/fingerprints.json"
 (cd "$runner" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
 
@@ -33,5 +33,5 @@ address=$(head -1 "$address_file")
 
 # A screen large enough for the largest page the tests ask of WebKit (MiniBrowser has a window).
 (cd "$runner" && xvfb-run -a -s "-screen 0 2560x2048x24 -noreset" \
-  node --test-reporter=spec test-web.mjs "$address" fingerprints.json)
+  node --test-reporter=spec test-web.mjs "$address" "$OLDPWD/build/web/site" fingerprints.json)
 echo "test-web: passed in $((SECONDS - started)) s"

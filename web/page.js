@@ -89,9 +89,19 @@
     root.dataset.fittedTo = `${viewWidth} ${viewHeight} ${ratio}`;
   }
 
+  // Fits, then again while the page's size changes with it: where the window was too large for
+  // a shrunk page, the page had scroll bars, which go once it fits, with no event to say so.
+  function fitSettled() {
+    for (let round = 0; round < 3; ++round) {
+      const before = `${document.documentElement.clientWidth} ${document.documentElement.clientHeight}`;
+      fit();
+      if (`${document.documentElement.clientWidth} ${document.documentElement.clientHeight}` === before) return;
+    }
+  }
+
   // Fits again whenever the page's size or its device pixel ratio (zoom, another screen) changes.
   function fitOnChanges() {
-    window.addEventListener("resize", fit);
+    window.addEventListener("resize", fitSettled);
     let ratioQuery;
     const watchRatio = () => {
       ratioQuery?.removeEventListener("change", onRatio);
@@ -99,14 +109,14 @@
       ratioQuery.addEventListener("change", onRatio);
     };
     function onRatio() {
-      fit();
+      fitSettled();
       watchRatio();
     }
     watchRatio();
-    document.fonts?.ready.then(fit);
+    document.fonts?.ready.then(fitSettled);
   }
 
-  fit();
+  fitSettled();
   fitOnChanges();
 
   function showCaptionText(text) {
@@ -115,7 +125,7 @@
     document.getElementById("title").textContent = title;
     document.getElementById("gap").textContent = gap;
     document.getElementById("usage").textContent = usage;
-    fit();
+    fitSettled();
   }
 
   function showNotice(text) {
@@ -126,7 +136,8 @@
   }
 
   // The site kept for offline use (sw.js), asked for once the program runs, so that keeping it
-  // takes nothing from the first visit's loading.
+  // takes nothing from the first visit's loading. (The service worker looks for a new version
+  // of itself at each visit.)
   function keepForOffline() {
     navigator.serviceWorker?.register("sw.js").catch((error) => console.warn(`no offline copy: ${error.message}`));
   }
@@ -257,8 +268,12 @@
 
   // The program's WebAssembly, fetched here rather than by its loader so that the page can tell
   // how much has come. Resolves to its bytes; rejects with what went wrong.
+  let programAnswer;
   async function fetchProgram(file) {
-    const answer = await fetch(file);
+    // Held for the page's life: an answer collected as soon as its body has been read can cancel
+    // its own request before the browser has marked it finished (Chromium then calls it aborted).
+    programAnswer = await fetch(file);
+    const answer = programAnswer;
     if (!answer.ok) throw new Error(`the server answered ${answer.status}`);
     const parts = [];
     let bytes = 0;

@@ -124,10 +124,11 @@ function watchProblems(page, url) {
 const kViewport = { width: 1280, height: 900, deviceScaleFactor: 1 };
 
 // A new tab, watched for the presents and the problems of the page at `url` once it goes there.
-// Each in a browser context of its own (but WebKit's, a browser of its own), so that no page
-// finds the site kept by an earlier one's service worker.
-export async function newPage(browser, url, fingerprints, viewport = kViewport) {
-  const context = browser.engine === "webkit" ? undefined : await browser.createBrowserContext();
+// Each in a private browser context of its own (WebKit's, a browser of its own), so that no page
+// finds the site kept by an earlier one's service worker; with `privateContext` false, in the
+// browser's own, which a browser will install a web app from.
+export async function newPage(browser, url, fingerprints, viewport = kViewport, { privateContext = true } = {}) {
+  const context = browser.engine === "webkit" || !privateContext ? undefined : await browser.createBrowserContext();
   const page = await (context ?? browser).newPage();
   page.ownContext = context;
   page.engine = browser.engine;

@@ -9,6 +9,7 @@ import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { gunzipSync } from "node:zlib";
 import { after, before, describe, it } from "node:test";
 
 const serveScript = process.argv.at(-1);
@@ -31,19 +32,27 @@ function startServer(folder, { port = "0", cwd } = {}) {
   });
 }
 
-// Sends a raw request (the path as given, unnormalised) and resolves with the answer's status and
-// content type.
-function send(address, method, path) {
+// Sends a raw request (the path as given, unnormalised) and resolves with the answer's status,
+// content type and encoding, and its body as sent.
+function send(address, method, path, headers = {}) {
   const { hostname, port } = new URL(address);
   return new Promise((resolve, reject) => {
-    const outgoing = request({ host: hostname, port, method, path }, (answer) => {
-      answer.resume();
-      answer.on("end", () => resolve({ status: answer.statusCode, type: answer.headers["content-type"] }));
+    const outgoing = request({ host: hostname, port, method, path, headers }, (answer) => {
+      const chunks = [];
+      answer.on("data", (chunk) => chunks.push(chunk));
+      answer.on("end", () => resolve({
+        status: answer.statusCode, type: answer.headers["content-type"], encoding: answer.headers["content-encoding"],
+        body: Buffer.concat(chunks),
+      }));
     });
     outgoing.on("error", reject);
     outgoing.end();
   });
 }
+
+// Files of the kinds the site has: a program that compresses well, and a JPEG.
+const kProgram = Buffer.concat([Buffer.from("\0asm"), Buffer.alloc(4096, 7)]);
+const kSlide = Buffer.from([0xff, 0xd8, 0xff, 0xe0, 1, 2, 3]);
 
 let site;
 let outside;
@@ -52,7 +61,8 @@ before(async () => {
   outside = await mkdtemp(join(tmpdir(), "vexlo-outside-"));
   await mkdir(join(site, "sub"));
   await writeFile(join(site, "index.html"), "<!DOCTYPE html>");
-  await writeFile(join(site, "vexlo-kidney.wasm"), "\0asm");
+  await writeFile(join(site, "vexlo-kidney.wasm"), kProgram);
+  await writeFile(join(site, "slide-01.jpg"), kSlide);
   await writeFile(join(outside, "secret.txt"), "secret");
   await symlink(join(outside, "secret.txt"), join(site, "leak.txt"));
 });
@@ -87,6 +97,29 @@ describe("the page's server", () => {
         if (type) assert.equal(answer.type, type, `${method} ${path}`);
         // Still up after each.
         assert.equal((await send(server.address, "GET", "/")).status, 200, `down after ${method} ${path}`);
+      }
+    } finally {
+      server.child.kill();
+    }
+  });
+
+  it("sends the program and text compressed to those that take it, the same once unpacked", async () => {
+    const server = await startServer(site);
+    assert.ok(server.address, `did not start: ${server.said}`);
+    try {
+      const gzip = { "accept-encoding": "gzip, deflate" };
+      const packed = await send(server.address, "GET", "/vexlo-kidney.wasm", gzip);
+      assert.equal(packed.encoding, "gzip");
+      assert.ok(packed.body.length < kProgram.length / 4, `${packed.body.length} bytes for ${kProgram.length}`);
+      assert.deepEqual(gunzipSync(packed.body), kProgram);
+      assert.equal((await send(server.address, "GET", "/", gzip)).encoding, "gzip");
+      for (const [path, headers, body] of [
+        ["/vexlo-kidney.wasm", {}, kProgram], // a client that did not ask
+        ["/slide-01.jpg", gzip, kSlide], // compressed already
+      ]) {
+        const plain = await send(server.address, "GET", path, headers);
+        assert.equal(plain.encoding, undefined, path);
+        assert.deepEqual(plain.body, body, path);
       }
     } finally {
       server.child.kill();

@@ -1,24 +1,30 @@
 // The page in a real browser (browser.mjs): every judgement reads the exact sequence of slides
 // the program put on its canvas, so a busy machine only makes the tests slower.
 //
-// Usage: node test-web.mjs SITE_URL FINGERPRINTS_JSON [ENGINE...]   (fingerprints from
+// Usage: node test-web.mjs SITE_URL SITE_FOLDER FINGERPRINTS_JSON [ENGINE...]   (the site served
+// at SITE_URL from SITE_FOLDER by serve.mjs, beside this file; fingerprints from
 // slide-fingerprints; every engine of browser.mjs's unless named; exit status 1 when a test fails)
 import assert from "node:assert/strict";
-import { readFile } from "node:fs/promises";
+import { spawn } from "node:child_process";
+import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { createInterface } from "node:readline";
 import { after, before, describe, it } from "node:test";
 
-import { at, closePage, engines, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
+import { at, closePage, engines, kStartMs, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
   "./browser.mjs";
 
-const [siteUrl, fingerprintsPath, ...named] = process.argv.slice(2);
+const [siteUrl, siteFolder, fingerprintsPath, ...named] = process.argv.slice(2);
 const fingerprints = JSON.parse(await readFile(fingerprintsPath, "utf8"));
 const slideCount = fingerprints.slides.length;
 const kChangeMs = 30000;
 // Longer than any frame takes at the start pace, even on a busy machine.
 const kQuietMs = 2500;
 
-// The browser of the engine whose tests run now.
+// The browser of the engine whose tests run now, and its name.
 let browser;
+let engine;
 
 // A fresh page with the program running its loop, and how long it took to get there.
 async function openPage(viewport) {
@@ -61,6 +67,85 @@ async function next(page, from, count) {
   return (await shown(page)).slice(from);
 }
 
+// A table row's viewport, for setViewport.
+const viewportOf = ({ width, height, deviceScaleFactor, isMobile = false, hasTouch = false }) =>
+  ({ width, height, deviceScaleFactor, isMobile, hasTouch });
+
+// Why the engine whose tests run now cannot be given a table row's viewport, or "" where it can.
+function engineLacks({ width, deviceScaleFactor, hasTouch }) {
+  if (engine === "webkit" && hasTouch) return "WebKitWebDriver cannot emulate a touch screen";
+  if (engine === "webkit" && deviceScaleFactor !== 1) return "WebKitWebDriver cannot emulate a device pixel ratio";
+  if (engine === "webkit" && width < 447) return "MiniBrowser's window is never narrower than 447 px";
+  // A screenshot of 1366 x 768 takes WebKitWebDriver some 10 s here; one of 2400 x 1800 none came.
+  if (engine === "webkit" && width > 1920) return "WebKitWebDriver's screenshot of so large a page does not come";
+  if (engine === "firefox" && hasTouch) return "Firefox's WebDriver BiDi cannot emulate a touch screen";
+  return "";
+}
+
+// The screen, device pixel by device pixel, against the canvas where each canvas pixel is a
+// square of whole device pixels: how many of the picture's device pixels differ.
+// WebKit's screenshot may show the page as it was a moment before a change: there, the screen
+// is taken again until it matches, for a while.
+async function screenAgainstCanvas(page) {
+  const deadline = Date.now() + (engine === "webkit" ? 5000 : 0);
+  for (;;) {
+    const seen = await compareScreen(page, await page.screenshot({ encoding: "base64" }));
+    if (seen.differing === 0 || Date.now() > deadline) return seen;
+  }
+}
+
+function compareScreen(page, shot) {
+  return page.evaluate(async (png) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${png}`;
+    await image.decode();
+    const ratio = window.devicePixelRatio;
+    if (Math.abs(image.naturalWidth - document.documentElement.clientWidth * ratio) >= 1) {
+      throw new Error(`the screenshot is ${image.naturalWidth} pixels wide, not the page's device pixels`);
+    }
+    const canvas = document.getElementById("canvas");
+    const box = canvas.getBoundingClientRect();
+    const scale = Math.round((box.width * ratio) / canvas.width);
+    const [left, top] = [Math.round(box.left * ratio), Math.round(box.top * ratio)];
+    const [width, height] = [canvas.width * scale, canvas.height * scale];
+    const work = document.createElement("canvas");
+    [work.width, work.height] = [image.naturalWidth, image.naturalHeight];
+    const context = work.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const screen = context.getImageData(left, top, width, height).data;
+    const pixels = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+    let differing = 0;
+    for (let y = 0; y < height; ++y) {
+      for (let x = 0; x < width; ++x) {
+        const at = (y * width + x) * 4;
+        const from = (Math.floor(y / scale) * canvas.width + Math.floor(x / scale)) * 4;
+        if (screen[at] !== pixels[from] || screen[at + 1] !== pixels[from + 1] || screen[at + 2] !== pixels[from + 2]) ++differing;
+      }
+    }
+    return { differing, total: width * height };
+  }, shot);
+}
+
+// Serves `folder` with serve.mjs on `port` (0: a free one) until stop() is called; resolves once
+// it listens, with its address.
+async function serve(folder, port = 0) {
+  const server = spawn(process.execPath, [new URL("serve.mjs", import.meta.url).pathname, folder, String(port)],
+                       { stdio: ["ignore", "pipe", "inherit"] });
+  const [address] = await Promise.race([
+    createInterface({ input: server.stdout })[Symbol.asyncIterator]().next().then(({ value }) => [value]),
+    new Promise((_, reject) => server.on("exit", (status) => reject(new Error(`serve.mjs ended with status ${status}`)))),
+  ]);
+  return {
+    url: address,
+    port: new URL(address).port,
+    stop: () => new Promise((resolve) => {
+      if (server.exitCode !== null || server.signalCode !== null) return resolve();
+      server.on("exit", resolve);
+      server.kill();
+    }),
+  };
+}
+
 const step = (from, to) => (((to - from) % slideCount) + slideCount) % slideCount;
 const steps = (slots, before) => slots.map((slot, i) => step(i === 0 ? before : slots[i - 1], slot));
 const back = (frames) => slideCount - frames;
@@ -76,8 +161,9 @@ async function stop(page) {
   return slots;
 }
 
-for (const engine of named.length > 0 ? named : engines) describe(`the page in ${engine}`, { timeout: 180000 }, () => {
+for (const name of named.length > 0 ? named : engines) describe(`the page in ${name}`, { timeout: 180000 }, () => {
   before(async () => {
+    engine = name;
     browser = await launchBrowser(engine);
   });
   after(async () => browser?.close());
@@ -199,54 +285,259 @@ for (const engine of named.length > 0 ? named : engines) describe(`the page in $
 
   it("says on the page when one of the program's files cannot be loaded", async (t) => {
     if (engine === "webkit") return t.skip("WebKitWebDriver cannot answer the page's requests in the server's place");
-    // Each file answering 404: the notice, and the problems that causes, and nothing else.
+    // Each file failing: the notice, and the problems that causes, and nothing else.
     const table = [
       {
         file: "vexlo-kidney.wasm",
-        notice: /Vexlo Kidney stopped/,
-        // The loader's abort is thrown uncaught after the page has shown it.
-        expected: [/answer 404 for .*\.wasm/, /page error: .*Aborted\(.*fetching of the wasm failed/],
-        allowed: [/request failed: .*\.wasm/, /console error: (Failed to load resource|.*wasm|falling back)/],
+        answer: 404,
+        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.wasm\) did not load: the server answered 404/,
+        expected: [/answer 404 for .*\.wasm/],
+        allowed: [/request failed: .*\.wasm/, /console error: Failed to load resource/],
+      },
+      {
+        file: "vexlo-kidney.wasm",
+        answer: "network error",
+        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.wasm\) did not load: /,
+        expected: [/request failed: .*\.wasm/],
+        allowed: [/console error: Failed to load resource/],
       },
       {
         file: "vexlo-kidney.js",
+        answer: 404,
         notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.js\) did not load/,
         expected: [/answer 404 for .*vexlo-kidney\.js/],
         allowed: [/request failed: .*vexlo-kidney\.js/, /console error: Failed to load resource/],
       },
     ];
-    for (const { file, notice, expected, allowed } of table) {
+    for (const { file, answer, notice, expected, allowed } of table) {
       const page = await newPage(browser, siteUrl, fingerprints);
       await page.setRequestInterception(true);
       page.on("request", (request) =>
-        request.url().endsWith(`/${file}`) ? request.respond({ status: 404, body: "" }) : request.continue());
+        !request.url().endsWith(`/${file}`) ? request.continue()
+          : answer === 404 ? request.respond({ status: 404, body: "" }) : request.abort("failed"));
       await page.goto(siteUrl);
       await page.waitForFunction(() => window.vexloKidney.state === "failed", { timeout: kChangeMs });
       const shownText = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
-      assert.match(shownText, notice, file);
-      assert.match(shownText, /Start again/, file);
+      assert.match(shownText, notice, `${file}: ${answer}`);
+      assert.match(shownText, /Start again/, `${file}: ${answer}`);
       await finish(page, { expected, allowed });
     }
   });
 
-  it("scales the picture by whole device pixels, sharp", async (t) => {
-    for (const [viewport, cssWidth] of [
-      [{ width: 1280, height: 900, deviceScaleFactor: 2 }, "1018px"], // 2 device pixels a pixel
-      [{ width: 2400, height: 1800, deviceScaleFactor: 1 }, "2036px"],
-      [{ width: 1280, height: 900, deviceScaleFactor: 1 }, "1018px"],
-    ]) {
-      if (engine === "webkit" && viewport.deviceScaleFactor !== 1) {
-        t.diagnostic(`${JSON.stringify(viewport)} skipped: WebKitWebDriver cannot emulate a device pixel ratio`);
-        continue;
-      }
-      const page = await openPage(viewport);
-      const style = await page.evaluate(() => {
-        const canvas = document.getElementById("canvas");
-        return { width: canvas.style.width, rendering: getComputedStyle(canvas).imageRendering };
+  it("fits every screen on whole device pixels, caption whole, and fits again as the screen changes", async (t) => {
+    // Pages of each kind, each row a new size or device pixel ratio for the same page (a resize,
+    // a rotation, a zoom). `scale`: device pixels a picture pixel, the largest whole number that
+    // fits, or "smooth" where not even one does.
+    const phone = { isMobile: true, hasTouch: true };
+    const pages = [
+      // Each row changes the page's size too: a new ratio alone, as emulated here, tells the
+      // page nothing, where a browser's zoom changes both.
+      [
+        { width: 1280, height: 720, deviceScaleFactor: 1, scale: "smooth" },
+        { width: 1366, height: 768, deviceScaleFactor: 1.25, scale: 1 },
+        { width: 1280, height: 900, deviceScaleFactor: 2, scale: 2 },
+        { width: 1366, height: 768, deviceScaleFactor: 1.5, scale: 1 },
+        { width: 960, height: 540, deviceScaleFactor: 2, scale: 1 }, // 1920 x 1080 at 200 %
+        { width: 2400, height: 1800, deviceScaleFactor: 1, scale: 2 },
+        { width: 1366, height: 768, deviceScaleFactor: 1, scale: 1 },
+        { width: 320, height: 320, deviceScaleFactor: 1, scale: "smooth" },
+      ],
+      [
+        { width: 390, height: 844, deviceScaleFactor: 3, ...phone, scale: 1 },
+        { width: 844, height: 390, deviceScaleFactor: 3, ...phone, scale: 1 },
+        { width: 390, height: 844, deviceScaleFactor: 2, ...phone, scale: "smooth" },
+        { width: 844, height: 390, deviceScaleFactor: 2, ...phone, scale: "smooth" },
+        { width: 768, height: 1024, deviceScaleFactor: 2, ...phone, scale: 1 },
+      ],
+    ];
+    for (const rows of pages) {
+      const usable = rows.filter((row) => {
+        const lacking = engineLacks(row);
+        if (lacking) t.diagnostic(`${JSON.stringify(row)} skipped: ${lacking}`);
+        return !lacking;
       });
-      assert.equal(style.width, cssWidth, JSON.stringify(viewport));
-      assert.equal(style.rendering, "pixelated");
+      if (usable.length === 0) continue;
+      const page = await openPage(viewportOf(usable[0]));
+      await page.focus("#canvas");
+      await stop(page);
+      for (const row of usable) {
+        const name = JSON.stringify(row);
+        await page.setViewport(viewportOf(row));
+        const wanted = `${row.width} ${row.height} ${row.deviceScaleFactor}`;
+        await page.waitForFunction((fitted) => document.getElementById("window").dataset.fittedTo === fitted,
+                                   { timeout: kChangeMs }, wanted).catch(async (error) => {
+          const fitted = await page.evaluate(() => document.getElementById("window").dataset.fittedTo);
+          throw new Error(`${name}: the page was fitted to ${fitted}, not to ${wanted}: ${error.message}`);
+        });
+        const seen = await page.evaluate(() => {
+          const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+          const view = document.documentElement;
+          return {
+            view: { width: view.clientWidth, height: view.clientHeight, scrollWidth: view.scrollWidth, scrollHeight: view.scrollHeight },
+            ratio: window.devicePixelRatio,
+            canvas: box("canvas"), caption: box("caption"), title: box("title"), usage: box("usage"), keys: box("keys"),
+            fontPx: parseFloat(getComputedStyle(document.getElementById("caption")).fontSize),
+            rendering: getComputedStyle(document.getElementById("canvas")).imageRendering,
+          };
+        });
+        const { view, ratio, canvas } = seen;
+        assert.ok(view.scrollWidth <= view.width && view.scrollHeight <= view.height, `${name}: the page scrolls: ${JSON.stringify(view)}`);
+        for (const part of ["canvas", "caption", "usage", "title"]) {
+          const b = seen[part];
+          assert.ok(b.left >= 0 && b.top >= 0 && b.right <= view.width + 0.01 && b.bottom <= view.height + 0.01,
+                    `${name}: the ${part} is not all in view: ${JSON.stringify(b)}`);
+        }
+        for (const part of ["usage", "title"]) {
+          const b = seen[part];
+          assert.ok(b.right <= seen.caption.right + 0.01 && b.bottom <= seen.caption.bottom + 0.01,
+                    `${name}: the caption cuts its ${part}: ${JSON.stringify(b)} in ${JSON.stringify(seen.caption)}`);
+        }
+        assert.ok(seen.fontPx >= 9, `${name}: a caption of ${seen.fontPx} px cannot be read`);
+        assert.equal(seen.keys.height > 0, Boolean(row.hasTouch), `${name}: the key buttons show only on touch screens`);
+        const device = (v) => v * ratio;
+        for (const edge of ["left", "top", "width", "height"]) {
+          assert.ok(Math.abs(device(canvas[edge]) - Math.round(device(canvas[edge]))) < 0.02,
+                    `${name}: the picture's ${edge} is ${device(canvas[edge])} device pixels`);
+        }
+        const scale = Math.round(device(canvas.width)) / fingerprints.client[0];
+        if (row.scale === "smooth") {
+          assert.ok(scale < 1, `${name}: ${scale} device pixels a picture pixel, not a downscale`);
+          assert.equal(seen.rendering, "auto", `${name}: a downscaled picture is smoothed`);
+          continue;
+        }
+        assert.equal(scale, row.scale, `${name}: device pixels a picture pixel`);
+        assert.equal(Math.round(device(canvas.height)), fingerprints.client[1] * row.scale, `${name}: the picture's height`);
+        assert.equal(seen.rendering, "pixelated", name);
+        const screen = await screenAgainstCanvas(page);
+        assert.equal(screen.differing, 0, `${name}: ${screen.differing} of ${screen.total} device pixels differ from the canvas`);
+      }
       await finish(page);
     }
+  });
+
+  it("takes touch: a tap clicks, a drag only moves the pointer, a double tap ends; the key buttons type keys", async (t) => {
+    const lacking = engineLacks({ deviceScaleFactor: 3, hasTouch: true });
+    if (lacking) return t.skip(lacking);
+    const page = await openPage({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const buttons = await page.evaluate(() => [...document.querySelectorAll("#keys button")].map((button) => {
+      const box = button.getBoundingClientRect();
+      return { label: button.textContent, title: button.title, width: box.width, height: box.height, x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    }));
+    // The labels, and the effects data/controls.txt gives each key.
+    assert.deepEqual(buttons.map((b) => [b.label, b.title]), [
+      ["+", "run forward (the first cycle moves two frames)"],
+      ["-", "run backward (the first cycle moves two frames)"],
+      ["/", "stop a running loop where it is, or step one frame back"],
+      ["*", "stop a running loop where it is, or step one frame forward"],
+      ["Esc", "quit"],
+    ]);
+    for (const b of buttons) assert.ok(b.width >= 44 && b.height >= 44, `button ${b.label} is ${b.width} x ${b.height}`);
+    const button = (label) => buttons.find((b) => b.label === label);
+    const tap = ({ x, y }) => page.touchscreen.tap(x, y);
+
+    // The buttons, as the keys in the key table: "/" stops the start run, "*" steps, "+" runs.
+    const started = (await shown(page)).length;
+    await tap(button("/"));
+    let slots = await standing(page);
+    assert.equal(steps(slots.slice(started), slots[started - 1]).at(-1), back(1), "the / button");
+    for (const [label, expected] of [["*", [1]], ["/", [back(1)]]]) {
+      const before = (await shown(page)).length;
+      await tap(button(label));
+      slots = await standing(page);
+      assert.deepEqual(steps(slots.slice(before), slots[before - 1]), expected, `the ${label} button`);
+    }
+    let before = (await shown(page)).length;
+    await tap(button("+"));
+    await next(page, before, 3);
+    await tap(button("/"));
+    slots = await standing(page);
+    assert.deepEqual(steps(slots.slice(before), slots[before - 1]).slice(0, 3), [2, 1, 1], "the + button");
+
+    // A tap: step mode on. Three drags down, each from where the last ended: each steps forward,
+    // and step mode stays on (the loop stands after each).
+    const place = (x, y) => at(page, x, y);
+    let point = await place(500, 150);
+    await tap(point);
+    await standing(page);
+    for (const drag of [0, 1, 2]) {
+      before = (await shown(page)).length;
+      point = await place(500, 150 + drag * 150);
+      await page.touchscreen.touchStart(point.x, point.y);
+      for (let move = 1; move <= 5; ++move) {
+        const to = await place(500, 150 + drag * 150 + move * 30);
+        await page.touchscreen.touchMove(to.x, to.y);
+      }
+      await page.touchscreen.touchEnd();
+      const moved = steps((await standing(page)).slice(before), (await shown(page))[before - 1]);
+      assert.ok(moved.length > 0, `drag ${drag + 1} stepped no frame`);
+      assert.deepEqual(moved.filter((s) => s !== 1), [], `drag ${drag + 1} did not step forward: ${moved}`);
+    }
+    // A double tap: its first tap turns step mode off (the loop stood, so it stands), its second
+    // ends the program.
+    point = await place(500, 600);
+    await tap(point);
+    await tap(point);
+    await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+    await finish(page);
+  });
+
+  it("runs offline after one visit, and a new version of the site replaces the kept one", async (t) => {
+    if (engine === "webkit") return t.skip("WebKitWebDriver's browser keeps no service workers for the tests' pages");
+    // Version A is the site as built; B the same with its service worker's version changed (as a
+    // rebuild with any change does) and a mark in its page.
+    const work = await mkdtemp(join(tmpdir(), "vexlo-site-"));
+    const [siteA, siteB] = [join(work, "a"), join(work, "b")];
+    await cp(siteFolder, siteA, { recursive: true });
+    await cp(siteFolder, siteB, { recursive: true });
+    const worker = await readFile(join(siteB, "sw.js"), "utf8");
+    const versionA = /const version = "([^"]+)"/.exec(worker)[1];
+    await writeFile(join(siteB, "sw.js"), worker.replace(versionA, `${versionA}-b`));
+    const pageB = await readFile(join(siteB, "index.html"), "utf8");
+    await writeFile(join(siteB, "index.html"), pageB.replace("<head>", '<head>\n<meta name="site-copy" content="B">'));
+    let server = await serve(siteA);
+    // A server of its own, so an origin no other test's page has had a service worker for.
+    const page = await newPage(browser, server.url, fingerprints, undefined, { privateContext: false });
+    try {
+      const running = () => page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 50 });
+      const kept = () => page.evaluate(async () => (navigator.serviceWorker.controller ? caches.keys() : []));
+      const copy = () => page.evaluate(() => document.querySelector('meta[name="site-copy"]')?.content ?? "A");
+      await page.goto(server.url);
+      await running();
+      await page.waitForFunction(async (name) => navigator.serviceWorker.controller !== null &&
+                                   (await caches.keys()).join() === name, { timeout: kChangeMs }, `vexlo-kidney-${versionA}`);
+      if (engine === "chromium") {
+        const devtools = await page.createCDPSession();
+        const { installabilityErrors } = await devtools.send("Page.getInstallabilityErrors");
+        assert.deepEqual(installabilityErrors, [], "Chromium would not install the page");
+      }
+
+      // The network gone: the kept copy runs.
+      await server.stop();
+      await page.reload();
+      await running();
+      assert.equal(await copy(), "A");
+
+      // Version B served in its place: it runs, and its service worker replaces A's copy.
+      server = await serve(siteB, server.port);
+      await page.reload();
+      await running();
+      assert.equal(await copy(), "B", "the new version did not run");
+      // Chromium holds back its service workers' updates while the program runs (to look for a
+      // new version, or to install it), and lets them go when it ends.
+      if (engine === "chromium") {
+        await page.focus("#canvas");
+        await press(page, "Escape");
+        await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+      }
+      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: kChangeMs },
+                                 `vexlo-kidney-${versionA}-b`);
+      assert.deepEqual(await kept(), [`vexlo-kidney-${versionA}-b`]);
+    } finally {
+      await server.stop();
+      await rm(work, { recursive: true, force: true });
+    }
+    // Offline, the page's own requests were answered by its service worker; what it asked of the
+    // network meanwhile failed, as it should.
+    await finish(page, { allowed: [/request failed: /, /console error: Failed to load resource/] });
   });
 });

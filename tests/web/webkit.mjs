@@ -39,7 +39,11 @@ async function injectingProxy(siteUrl, hookSource) {
   const site = new URL(siteUrl);
   const server = createServer((incoming, outgoing) => {
     const forward = httpRequest(
-      { host: site.hostname, port: site.port, path: incoming.url, method: incoming.method, headers: incoming.headers },
+      // Uncompressed, so that the page can be read and changed.
+      {
+        host: site.hostname, port: site.port, path: incoming.url, method: incoming.method,
+        headers: { ...incoming.headers, "accept-encoding": "identity" },
+      },
       (answer) => {
         const page = answer.headers["content-type"]?.startsWith("text/html");
         if (!page) {
@@ -116,9 +120,22 @@ class WebKitPage {
   // but the screen's can be had.
   async setViewport({ width, height, deviceScaleFactor = 1 }) {
     if (deviceScaleFactor !== 1) throw new Error("WebKitWebDriver cannot emulate a device pixel ratio");
+    // The window takes its new size a moment after it is asked to: the toolbar's share is read
+    // once the window has it.
+    const sized = async (test) => {
+      const deadline = Date.now() + 10000;
+      for (;;) {
+        const seen = await this.driver.executeScript("return [innerWidth, innerHeight, outerWidth, outerHeight]");
+        if (test(seen)) return seen;
+        if (Date.now() > deadline) throw new Error(`the window did not take its size: ${seen}`);
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    };
     await this.driver.manage().window().setRect({ width, height });
-    const [innerWidth, innerHeight] = await this.driver.executeScript("return [innerWidth, innerHeight]");
-    await this.driver.manage().window().setRect({ width: 2 * width - innerWidth, height: 2 * height - innerHeight });
+    const [innerWidth, innerHeight, outerWidth, outerHeight] = await sized(([, , w, h]) => w === width && h === height);
+    const [outer, tall] = [width + outerWidth - innerWidth, height + outerHeight - innerHeight];
+    await this.driver.manage().window().setRect({ width: outer, height: tall });
+    await sized(([w, h]) => w === width && h === height);
   }
 
   async evaluateOnNewDocument(hook, argument) {
