@@ -1,6 +1,7 @@
 // slide-fingerprints: what the browser tests know the slides by, decoded as the program decodes
 // them, and the window they are shown in: its client size, and for each slide, the middle row
-// of its visible part (RGBA, base64) and a 32-bit FNV-1a hash of all its visible RGB bytes. Writes JSON to stdout. Usage: slide-fingerprints
+// of its visible part (RGBA, base64) and a 32-bit FNV-1a hash of all its visible RGB bytes.
+// Writes JSON to stdout. Usage: slide-fingerprints
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -34,8 +35,8 @@ int main() {
     decode::JpegDecoder decoder;
     decode::YuvPicture picture;
     std::printf("{\"client\": [%d, %d], \"visible\": [%d, %d], \"border\": %d, \"slides\": [\n",
-                layout::kClientWidthPx, layout::kClientHeightPx, layout::kVisibleWidthPx, layout::kVisibleHeightPx,
-                layout::kBorderPx);
+                layout::kClientWidthPx, layout::kClientHeightPx, layout::kVisibleWidthPx,
+                layout::kVisibleHeightPx, layout::kBorderPx);
     for (int slot = 0; slot < layout::kSlideCount; ++slot) {
       decoder.decode_slide(slot, slides::jpeg_files()[static_cast<std::size_t>(slot)], picture);
       const std::vector<std::uint32_t> rgb =
