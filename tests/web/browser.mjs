@@ -113,7 +113,12 @@ function watchProblems(page, url) {
     if (message.type() === "error") problem(`console error: ${message.text()}`);
   });
   page.on("requestfailed", (request) => {
-    if (request.url().startsWith(site)) problem(`request failed: ${request.url()} (${request.failure()?.errorText})`);
+    if (!request.url().startsWith(site)) return;
+    // An answer that came (its headers, status 200) and was still being read when the page went
+    // or stopped reading is no fault of the site's: Chromium calls it aborted, also now and then
+    // where the page has read it all (the program then runs from it), under load.
+    if (request.failure()?.errorText === "net::ERR_ABORTED" && request.response()?.ok()) return;
+    problem(`request failed: ${request.url()} (${request.failure()?.errorText})`);
   });
   page.on("response", (response) => {
     if (response.url().startsWith(site) && response.status() >= 400)
