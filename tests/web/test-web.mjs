@@ -10,7 +10,7 @@ import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { createInterface } from "node:readline";
-import { after, before, describe, it } from "node:test";
+import { after, afterEach, before, describe, it } from "node:test";
 
 import { at, closePage, engines, kStartMs, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
   "./browser.mjs";
@@ -161,7 +161,21 @@ async function stop(page) {
   return slots;
 }
 
+// A browser that crashed as it started can leave a process of its own (its crash reporter)
+// holding the pipes puppeteer opened, which would keep this process from ever ending: once
+// every test has run, it ends anyway, failed if a test failed.
+let failed = false;
+after(() => {
+  setTimeout(() => {
+    console.error("test-web: a process of a browser was left running; ending without it");
+    process.exit(failed ? 1 : 0);
+  }, 10000).unref();
+});
+
 for (const name of named.length > 0 ? named : engines) describe(`the page in ${name}`, { timeout: 180000 }, () => {
+  afterEach((t) => {
+    if (!t.passed) failed = true;
+  });
   before(async () => {
     engine = name;
     browser = await launchBrowser(engine);
