@@ -120,22 +120,21 @@ class WebKitPage {
   // but the screen's can be had.
   async setViewport({ width, height, deviceScaleFactor = 1 }) {
     if (deviceScaleFactor !== 1) throw new Error("WebKitWebDriver cannot emulate a device pixel ratio");
-    // The window takes its new size a moment after it is asked to: the toolbar's share is read
-    // once the window has it.
-    const sized = async (test) => {
-      const deadline = Date.now() + 10000;
-      for (;;) {
-        const seen = await this.driver.executeScript("return [innerWidth, innerHeight, outerWidth, outerHeight]");
-        if (test(seen)) return seen;
-        if (Date.now() > deadline) throw new Error(`the window did not take its size: ${seen}`);
+    // The window takes its new size a moment after it is asked to, its outer size before its
+    // inner: it is asked again, by what its page still lacks, until the page has the size.
+    let rect = { width, height };
+    let seen;
+    for (let ask = 0; ask < 5; ++ask) {
+      await this.driver.manage().window().setRect(rect);
+      const deadline = Date.now() + 2000;
+      while (Date.now() < deadline) {
+        seen = await this.driver.executeScript("return [innerWidth, innerHeight]");
+        if (seen[0] === width && seen[1] === height) return;
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
-    };
-    await this.driver.manage().window().setRect({ width, height });
-    const [innerWidth, innerHeight, outerWidth, outerHeight] = await sized(([, , w, h]) => w === width && h === height);
-    const [outer, tall] = [width + outerWidth - innerWidth, height + outerHeight - innerHeight];
-    await this.driver.manage().window().setRect({ width: outer, height: tall });
-    await sized(([w, h]) => w === width && h === height);
+      rect = { width: rect.width + width - seen[0], height: rect.height + height - seen[1] };
+    }
+    throw new Error(`the window did not take its size: ${seen}`);
   }
 
   async evaluateOnNewDocument(hook, argument) {
