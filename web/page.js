@@ -268,12 +268,8 @@
 
   // The program's WebAssembly, fetched here rather than by its loader so that the page can tell
   // how much has come. Resolves to its bytes; rejects with what went wrong.
-  let programAnswer;
   async function fetchProgram(file) {
-    // Held for the page's life: an answer collected as soon as its body has been read can cancel
-    // its own request before the browser has marked it finished (Chromium then calls it aborted).
-    programAnswer = await fetch(file);
-    const answer = programAnswer;
+    const answer = await fetch(file);
     if (!answer.ok) throw new Error(`the server answered ${answer.status}`);
     const parts = [];
     let bytes = 0;
