@@ -18,9 +18,9 @@
   surface.style.width = `${clientWidthPx}px`;
   surface.style.height = `${clientHeightPx}px`;
 
-  // Caption font sizes, CSS pixels: its own, and the smallest it shrinks to where the usage line
-  // would not fit in one line otherwise.
-  const kCaptionFontPx = 14;
+  // Caption font sizes, CSS pixels: its own (page.css's, read before any fit sets one), and the
+  // smallest it shrinks to where the usage line would not fit in one line otherwise.
+  const kCaptionFontPx = parseFloat(getComputedStyle(caption).fontSize);
   const kSmallestCaptionFontPx = 9;
 
   // The caption's height at `widthCss`, rounded up to whole device pixels, with its font shrunk
