@@ -204,11 +204,14 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     const pointerPace = await presentsPerSecond(page, 3000);
     const edge = await at(page, 2, 300); // on the left edge: no pause at all
     await page.mouse.move(edge.x, edge.y);
-    const frames = await page.evaluate(() => window.animationFrames);
-    const presents = (await shown(page)).length;
+    // Both counts at one moment of the page's: read one after the other, a busy machine lets
+    // refreshes and presents go by between them (Firefox once saw 182 presents in 180).
+    const counts = () => page.evaluate(() => [window.animationFrames, window.presents.length]);
+    const [frames, presents] = await counts();
     await new Promise((resolve) => setTimeout(resolve, 3000));
-    const framesDone = (await page.evaluate(() => window.animationFrames)) - frames;
-    const presentsDone = (await shown(page)).length - presents;
+    const [framesNow, presentsNow] = await counts();
+    const framesDone = framesNow - frames;
+    const presentsDone = presentsNow - presents;
     console.log(`frames per second: start pace ${startPace.toFixed(1)}, lower right ${pointerPace.toFixed(1)}; ` +
                 `at the left edge ${presentsDone} presents in ${framesDone} display refreshes`);
     assert.ok(startPace > 0);
