@@ -10,16 +10,18 @@
 #include <string>
 #include <string_view>
 
+#include "placement.h"
+
 namespace app::desktop {
 
 // First thing in main: process-wide settings, such as how the system's end signals end the
 // program. Never throws.
 void prepare_process() noexcept;
 
-// Before --help or --version print to standard output: where a windowed program has none of its
-// own (Windows), it takes the console it was started from. Returns false where there is neither
-// a standard output nor a console to take (started from a file manager): the text is then for
-// show_text(). Never throws.
+// Before --help or --version print to standard output, or a refused argument to standard error:
+// where a windowed program has neither of its own (Windows), it takes the console it was started
+// from. Returns false where there is neither a standard output nor a console to take (started
+// from a file manager): the text is then for show_text() or report_failure(). Never throws.
 [[nodiscard]] bool prepare_text_output() noexcept;
 
 // Shows `text` (--help or --version) in a message box titled with the program's name, and waits
@@ -36,29 +38,36 @@ bool show_text(std::string_view text) noexcept;
 // exists but is not shown yet.
 [[nodiscard]] int window_scale(SDL_Window* window);
 
-// The frame a window manager puts around a window, in pixels on each side.
-struct FrameExtents {
-  int left_px;
-  int right_px;
-  int top_px;
-  int bottom_px;
+// What frames and places `window` (created, not shown yet): whether a window manager does, and
+// the frame it will put around the window where it says so. May wait a moment for the window
+// manager's answer: never longer than a tenth of a second, and not at all where it does not
+// offer one.
+struct WindowFrame {
+  bool managed = false;                 // a window manager frames and places the window
+  std::optional<FrameExtents> extents;  // its frame, where it told; checked to fit the screen
 };
+[[nodiscard]] WindowFrame window_frame(SDL_Window* window);
 
-// The frame the window manager will put around `window` (created, not shown yet); nullopt where
-// no window manager frames windows, or it does not say within a moment. May wait a few
-// milliseconds for the window manager's answer.
-[[nodiscard]] std::optional<FrameExtents> frame_extents(SDL_Window* window);
+// Which copy of the program this is on its display: 0 for the only one, 1 for a second started
+// while the first runs, and so on; the number is free again when its copy ends. 0 where the
+// system cannot tell; kMostCopies for every copy beyond that many. `window` exists but is not
+// shown yet.
+[[nodiscard]] int copy_number(SDL_Window* window);
+inline constexpr int kMostCopies = 32;
 
-// Asks that `window` (not shown yet) appear with the top-left corner of its frame at (x_px, y_px)
-// on the display. Only called where frame_extents() gave the frame.
+// Asks that `window` (not shown yet) appear with the outer top-left corner of its frame at
+// (x_px, y_px) on the display. Only called where window_frame() says a window manager places it.
 void place_frame(SDL_Window* window, int x_px, int y_px);
 
 // The window exists and its drawing is set up, but it is not shown yet: what the window system
 // must know before it first shows the window (such as its icon).
 void window_created(SDL_Window* window);
 
-// The window is on screen: the desktop's launch feedback can end.
-void window_shown(SDL_Window* window);
+// The window is on screen: the desktop's launch feedback can end. Where a window manager placed
+// it and its frame is not where `placement` allows (the window manager ignored or misread the
+// request), the frame is moved there once, in the next few event pumps (after_window_work). No
+// placement where the display's areas are unknown.
+void window_shown(SDL_Window* window, const std::optional<FramePlacement>& placement);
 
 // A picture was handed to the window system: whatever it takes for it to reach the screen now.
 void picture_presented();

@@ -1,5 +1,7 @@
 #include "vexlo_kidney.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -14,22 +16,26 @@
 namespace app {
 namespace {
 
-// Where the client area goes on the display's usable area for a window at `scale`.
-SDL_Point placement(const SDL_Rect& usable, int scale) {
-  return {place_client_px(usable.x, usable.w, scale * layout::kOuterWidthPx, scale * layout::kFrameLeftPx),
-          place_client_px(usable.y, usable.h, scale * layout::kOuterHeightPx, scale * layout::kFrameTopPx)};
-}
-
-WindowPtr create_window(const SDL_Rect* usable) {
-  const SDL_Point at =
-      usable != nullptr ? placement(*usable, 1) : SDL_Point{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED};
+WindowPtr create_window() {
   const std::string caption(kCaption);
-  // Hidden until its size and the screen are chosen: a renderer that needs OpenGL makes SDL
-  // re-create it.
-  WindowPtr window(SDL_CreateWindow(caption.c_str(), at.x, at.y, layout::kClientWidthPx,
-                                    layout::kClientHeightPx, SDL_WINDOW_HIDDEN));
+  // Hidden until its size and place are chosen: a renderer that needs OpenGL makes SDL re-create
+  // it.
+  WindowPtr window(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    layout::kClientWidthPx, layout::kClientHeightPx, SDL_WINDOW_HIDDEN));
   if (!window) fail_with_sdl_error("cannot create the window");
   return window;
+}
+
+// The display's whole area and the part of it that panels and docks leave; nullopt where SDL
+// cannot tell.
+std::optional<FramePlacement> display_areas(SDL_Window* window) {
+  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+  SDL_Rect screen{};
+  SDL_Rect usable{};
+  if (SDL_GetDisplayBounds(display, &screen) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+    return std::nullopt;
+  const Area screen_area{screen.x, screen.y, screen.w, screen.h};
+  return FramePlacement{work_area_on({usable.x, usable.y, usable.w, usable.h}, screen_area), screen_area, 0};
 }
 
 std::chrono::nanoseconds refresh_interval(SDL_Window* window) {
@@ -48,34 +54,41 @@ VexloKidney::VexloKidney(Pacing pacing) {
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "1");
 
-  SDL_Rect usable{};
-  const bool knows_usable_area = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-  window_ = create_window(knows_usable_area ? &usable : nullptr);
+  window_ = create_window();
+  std::optional<FramePlacement> placement = display_areas(window_.get());
   // A desktop that wants more pixels for each designed one gets them, where the window still
   // fits the usable area.
-  if (knows_usable_area) {
-    scale_ = fitting_scale(desktop::window_scale(window_.get()), usable.w, usable.h, layout::kOuterWidthPx,
-                           layout::kOuterHeightPx);
+  if (placement) {
+    scale_ = fitting_scale(desktop::window_scale(window_.get()), placement->work_area.width_px,
+                           placement->work_area.height_px, layout::kOuterWidthPx, layout::kOuterHeightPx);
   }
-  if (scale_ > 1) {
-    SDL_SetWindowSize(window_.get(), scale_ * layout::kClientWidthPx, scale_ * layout::kClientHeightPx);
-    const SDL_Point at = placement(usable, scale_);
-    SDL_SetWindowPosition(window_.get(), at.x, at.y);
-  }
-  // A window manager's frame is of a size only it knows, and it puts the frame, not the client
-  // area, where the window asks to be: the whole framed window is placed on the usable area.
-  if (knows_usable_area) {
-    if (const std::optional<desktop::FrameExtents> frame = desktop::frame_extents(window_.get())) {
-      const int framed_width_px = frame->left_px + scale_ * layout::kClientWidthPx + frame->right_px;
-      const int framed_height_px = frame->top_px + scale_ * layout::kClientHeightPx + frame->bottom_px;
-      desktop::place_frame(window_.get(), place_frame_px(usable.x, usable.w, framed_width_px),
-                           place_frame_px(usable.y, usable.h, framed_height_px));
+  const int client_width_px = scale_ * layout::kClientWidthPx;
+  const int client_height_px = scale_ * layout::kClientHeightPx;
+  if (scale_ > 1) SDL_SetWindowSize(window_.get(), client_width_px, client_height_px);
+  // Before the window is placed: where drawing needs OpenGL, SDL re-creates the window.
+  screen_ = open_screen(window_.get(), decoder_, scale_);
+  // A later copy steps a caption bar's height across and down from where the first goes.
+  if (placement)
+    placement->copy_offset_px = desktop::copy_number(window_.get()) * scale_ * layout::kFrameTopPx;
+  // A window manager puts the frame, not the client area, where the window asks to be; where it
+  // does not tell the frame's size, the frame the window was designed in stands for it. Without
+  // one, the client area goes where it would be inside that frame.
+  const desktop::WindowFrame frame = desktop::window_frame(window_.get());
+  if (placement) {
+    const FrameExtents extents =
+        frame.extents.value_or(FrameExtents{scale_ * layout::kFrameLeftPx, scale_ * layout::kFrameRightPx,
+                                            scale_ * layout::kFrameTopPx, scale_ * layout::kFrameBottomPx});
+    const Point at = placement->frame_at(extents.left_px + client_width_px + extents.right_px,
+                                         extents.top_px + client_height_px + extents.bottom_px);
+    if (frame.managed) {
+      desktop::place_frame(window_.get(), at.x_px, at.y_px);
+    } else {
+      SDL_SetWindowPosition(window_.get(), at.x_px + extents.left_px, at.y_px + extents.top_px);
     }
   }
-  screen_ = open_screen(window_.get(), decoder_, scale_);
   desktop::window_created(window_.get());
   SDL_ShowWindow(window_.get());
-  desktop::window_shown(window_.get());
+  desktop::window_shown(window_.get(), frame.managed ? placement : std::nullopt);
   desktop::after_window_work();
   if (pacing == Pacing::kDisplayRefresh)
     pacer_.emplace(refresh_interval(window_.get()), desktop::sleep_until);

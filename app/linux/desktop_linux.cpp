@@ -13,6 +13,7 @@
 #include "desktop.h"
 #include "desktop_scale.h"
 #include "error_dialog.h"
+#include "x_copies.h"
 #include "x_display_name.h"
 #include "x_errors.h"
 #include "x_frame.h"
@@ -22,17 +23,25 @@
 namespace app::desktop {
 namespace {
 
+// The window's frame, followed until it is where the window must be. The one window's, on the one
+// thread that makes X calls.
+x11::FrameKeeper g_frame_keeper;
+
 // SIGINT and SIGTERM end the program at once, as quitting does, in every state: also while it
 // waits on an X server that does not answer, where no event loop runs to notice a flag. Nothing
 // needs tearing down: the server frees the window when the connection closes.
 void end_at_once(int /*signal*/) { _exit(0); }
 
-// The X11 window behind an SDL window, if it has one.
-std::optional<SDL_SysWMinfo> x11_info(SDL_Window* window) {
+// The window system's own window behind an SDL window, where it is of `subsystem`.
+std::optional<SDL_SysWMinfo> system_info(SDL_Window* window, SDL_SYSWM_TYPE subsystem) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != subsystem) return std::nullopt;
   return info;
+}
+std::optional<SDL_SysWMinfo> x11_info(SDL_Window* window) { return system_info(window, SDL_SYSWM_X11); }
+std::optional<SDL_SysWMinfo> wayland_info(SDL_Window* window) {
+  return system_info(window, SDL_SYSWM_WAYLAND);
 }
 
 // `value`, or null where it is empty.
@@ -113,9 +122,15 @@ int window_scale(SDL_Window* window) {
   return info ? x11::desktop_scale(info->info.x11.display) : 1;
 }
 
-std::optional<FrameExtents> frame_extents(SDL_Window* window) {
+WindowFrame window_frame(SDL_Window* window) {
   const auto info = x11_info(window);
-  return info ? x11::request_frame_extents(info->info.x11.display, info->info.x11.window) : std::nullopt;
+  if (!info || !x11::window_manager_runs(info->info.x11.display, info->info.x11.window)) return {};
+  return {true, x11::request_frame_extents(info->info.x11.display, info->info.x11.window)};
+}
+
+int copy_number(SDL_Window* window) {
+  const auto info = x11_info(window);
+  return info ? x11::claim_copy_number(info->info.x11.display, info->info.x11.window, kMostCopies) : 0;
 }
 
 void place_frame(SDL_Window* window, int x_px, int y_px) {
@@ -131,13 +146,31 @@ void window_created(SDL_Window* window) {
   x11::mark_launch(info->info.x11.display, info->info.x11.window);
 }
 
-void window_shown(SDL_Window* window) {
-  if (const auto info = x11_info(window)) x11::complete_launch(info->info.x11.display, info->info.x11.window);
+void window_shown(SDL_Window* window, const std::optional<FramePlacement>& placement) {
+  if (wayland_info(window)) {
+    // A tiling compositor floats a window whose smallest and largest sizes are its own. SDL gives
+    // a window that cannot be resized those hints on X11 itself, but on Wayland only when asked
+    // once the window is shown: now, before its first picture, when the compositor decides.
+    // (Asked on X11, SDL would move the window back to where it first thought it was.)
+    int width_px = 0;
+    int height_px = 0;
+    SDL_GetWindowSize(window, &width_px, &height_px);
+    SDL_SetWindowMinimumSize(window, width_px, height_px);
+    SDL_SetWindowMaximumSize(window, width_px, height_px);
+    return;
+  }
+  const auto info = x11_info(window);
+  if (!info) return;
+  x11::complete_launch(info->info.x11.display, info->info.x11.window);
+  if (placement) g_frame_keeper = x11::FrameKeeper(info->info.x11.display, info->info.x11.window, *placement);
 }
 
 void picture_presented() {}
 
-void after_window_work() { x11::throw_if_error(); }
+void after_window_work() {
+  x11::throw_if_error();
+  g_frame_keeper.follow();
+}
 
 void sleep_until(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 

@@ -18,6 +18,8 @@ int record_error(Display* /*display*/, XErrorEvent* error) {
   return 0;
 }
 
+int ignore_error(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
+
 // Xlib ends the process when this returns; one line of ours says why first.
 int report_lost_connection(Display* display) {
   std::fprintf(stderr, "vexlo-kidney: lost the connection to the display '%s'\n", DisplayString(display));
@@ -40,6 +42,16 @@ std::string error_text(const XErrorEvent& error) {
 void install_error_handlers() {
   XSetErrorHandler(record_error);
   XSetIOErrorHandler(report_lost_connection);
+}
+
+ErrorsIgnored::ErrorsIgnored(Display* display) : display_(display) {
+  XSync(display_, False);  // errors of earlier requests still go to the handler in place
+  previous_handler_ = XSetErrorHandler(ignore_error);
+}
+
+ErrorsIgnored::~ErrorsIgnored() {
+  XSync(display_, False);
+  XSetErrorHandler(previous_handler_);
 }
 
 void watch_window(Window window) { g_watched_window = window; }

@@ -14,6 +14,21 @@ void install_error_handlers();
 // The program's window: an error about it means another program took it away.
 void watch_window(Window window);
 
+// For its lifetime, X errors on `display` are ignored: for requests about windows of other
+// programs (a window manager's frames), which may vanish between two requests. Waits for the
+// server's answers to the requests before it and within it (a round trip at each end).
+class ErrorsIgnored {
+ public:
+  explicit ErrorsIgnored(Display* display);
+  ~ErrorsIgnored();
+  ErrorsIgnored(const ErrorsIgnored&) = delete;
+  ErrorsIgnored& operator=(const ErrorsIgnored&) = delete;
+
+ private:
+  Display* display_;
+  int (*previous_handler_)(Display*, XErrorEvent*);
+};
+
 // Throws std::runtime_error describing the first X error since the handlers were installed, if
 // there was one.
 void throw_if_error();

@@ -2,10 +2,12 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <poll.h>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
+#include <array>
+
+#include "x_errors.h"
 
 namespace app::x11 {
 namespace {
@@ -30,8 +32,8 @@ bool read_longs(Display* display, Window window, Atom property, Atom type, long*
 }
 
 // Whether an EWMH window manager runs on the screen of `root` (_NET_SUPPORTING_WM_CHECK) and
-// answers `request` (listed in _NET_SUPPORTED): one that does not would only be waited for.
-bool window_manager_answers(Display* display, Window root, Atom request) {
+// lists `request` in _NET_SUPPORTED: one that does not would only be waited for.
+bool window_manager_lists(Display* display, Window root, Atom request) {
   long check = 0;
   if (!read_longs(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, &check,
                   1) ||
@@ -57,37 +59,78 @@ bool window_manager_answers(Display* display, Window root, Atom request) {
   return listed;
 }
 
+// The frame extents a window manager has set on `window`, kept where they can be a frame on its
+// screen; nullopt where there are none.
+std::optional<FrameExtents> announced_extents(Display* display, Window window,
+                                              const XWindowAttributes& window_attributes) {
+  std::array<long, 4> sides{};  // left, right, top, bottom
+  if (!read_longs(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
+                  sides.data(), sides.size())) {
+    return std::nullopt;
+  }
+  return checked_frame_extents(sides[0], sides[1], sides[2], sides[3],
+                               WidthOfScreen(window_attributes.screen),
+                               HeightOfScreen(window_attributes.screen));
+}
+
+// The answer awaited: a change of one property of one window.
+struct PropertyWatch {
+  Window window;
+  Atom property;
+  bool changed;
+};
+
+// An XCheckIfEvent predicate that only looks: it notes the watched change and takes no event from
+// the queue, which is SDL's to read.
+Bool note_property_change(Display* /*display*/, XEvent* event, XPointer watch_pointer) {
+  auto* watch = reinterpret_cast<PropertyWatch*>(watch_pointer);
+  if (event->type == PropertyNotify && event->xproperty.window == watch->window &&
+      event->xproperty.atom == watch->property) {
+    watch->changed = true;
+  }
+  return False;
+}
+
+// Waits until the watched property has changed (SDL's windows select property changes), reading
+// what the connection brings as it comes, until `deadline`.
+void wait_for_change(Display* display, PropertyWatch& watch, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    XEvent unused;
+    XCheckIfEvent(display, &unused, note_property_change, reinterpret_cast<XPointer>(&watch));
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (watch.changed || left.count() <= 0) return;
+    pollfd connection{ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, static_cast<int>(left.count()));
+  }
+}
+
 }  // namespace
 
-std::optional<desktop::FrameExtents> request_frame_extents(Display* display, Window window) {
+bool window_manager_runs(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  XWindowAttributes root{};
+  return XGetWindowAttributes(display, window, &attributes) != 0 &&
+         XGetWindowAttributes(display, attributes.root, &root) != 0 &&
+         (root.all_event_masks & SubstructureRedirectMask) != 0;
+}
+
+std::optional<FrameExtents> request_frame_extents(Display* display, Window window) {
   XWindowAttributes attributes{};
   if (XGetWindowAttributes(display, window, &attributes) == 0) return std::nullopt;
   const Atom request_atom = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
-  if (!window_manager_answers(display, attributes.root, request_atom)) return std::nullopt;
+  if (!window_manager_lists(display, attributes.root, request_atom)) return std::nullopt;
 
-  const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+  PropertyWatch watch{window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), false};
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = window;
   request.xclient.message_type = request_atom;
   request.xclient.format = 32;
   XSendEvent(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
-
-  // The answer is a property on the window: polled, so that no event meant for SDL is taken
-  // from the queue. A window manager answers within a round trip or two.
-  constexpr auto kLongestWait = std::chrono::milliseconds(250);
-  constexpr auto kPoll = std::chrono::milliseconds(2);
-  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-  do {
-    XSync(display, False);
-    long sides[4] = {};  // left, right, top, bottom
-    if (read_longs(display, window, extents, XA_CARDINAL, sides, 4)) {
-      return desktop::FrameExtents{static_cast<int>(sides[0]), static_cast<int>(sides[1]),
-                                   static_cast<int>(sides[2]), static_cast<int>(sides[3])};
-    }
-    std::this_thread::sleep_for(kPoll);
-  } while (std::chrono::steady_clock::now() < deadline);
-  return std::nullopt;
+  XFlush(display);
+  wait_for_change(display, watch, std::chrono::steady_clock::now() + kLongestFrameAnswer);
+  return announced_extents(display, window, attributes);
 }
 
 void move_frame(Display* display, Window window, int x_px, int y_px) {
@@ -103,6 +146,82 @@ void move_frame(Display* display, Window window, int x_px, int y_px) {
   }
   XMoveWindow(display, window, x_px, y_px);
   XFlush(display);
+}
+
+std::optional<Area> frame_area(Display* display, Window window) {
+  const ErrorsIgnored frames_may_vanish(display);
+  Window top = window;
+  for (;;) {
+    Window root = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int child_count = 0;
+    if (XQueryTree(display, top, &root, &parent, &children, &child_count) == 0) return std::nullopt;
+    if (children != nullptr) XFree(children);
+    if (parent == root || parent == None) break;
+    top = parent;
+  }
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, top, &attributes) == 0) return std::nullopt;
+  Area frame{attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+             attributes.height + 2 * attributes.border_width};
+  if (top == window) {
+    if (const std::optional<FrameExtents> extents = announced_extents(display, window, attributes)) {
+      frame = {frame.x_px - extents->left_px, frame.y_px - extents->top_px,
+               frame.width_px + extents->left_px + extents->right_px,
+               frame.height_px + extents->top_px + extents->bottom_px};
+    }
+  }
+  return frame;
+}
+
+FrameKeeper::FrameKeeper(Display* display, Window window, const FramePlacement& placement)
+    : display_(display), window_(window), placement_(placement) {
+  // Long enough for a busy window manager to finish what it does on mapping a window, and to act
+  // on a move; short enough that a user's own moves are the user's.
+  constexpr std::chrono::seconds kWatch{3};
+  constexpr int kMostMoves = 2;
+  watch_until_ = std::chrono::steady_clock::now() + kWatch;
+  moves_left_ = kMostMoves;
+  follow();
+}
+
+void FrameKeeper::follow() {
+  if (window_ == None) return;
+  const auto now = std::chrono::steady_clock::now();
+  const std::optional<Area> frame = now < watch_until_ ? frame_area(display_, window_) : std::nullopt;
+  if (!frame) {
+    window_ = None;  // the watch is over, or the window gone
+    return;
+  }
+  const Point at{frame->x_px, frame->y_px};
+  if (moving_) {
+    if (at == target_) {
+      moving_ = false;
+    } else if (at != before_) {
+      // The window manager moved the frame, but not to the corner asked for: it reads a move as
+      // the point where something else goes, at a fixed distance from the frame's corner.
+      move_client_to({target_.x_px + requested_.x_px - at.x_px, target_.y_px + requested_.y_px - at.y_px});
+      moving_ = false;
+    } else if (now >= move_given_up_at_) {
+      moving_ = false;  // a window manager that keeps windows where it wants them
+    }
+    return;
+  }
+  if (placement_.allows(*frame) || moves_left_ == 0) return;
+  --moves_left_;
+  target_ = placement_.frame_at(frame->width_px, frame->height_px);
+  before_ = at;
+  move_client_to(target_);
+  constexpr std::chrono::seconds kLongestMove{1};
+  move_given_up_at_ = now + kLongestMove;
+  moving_ = true;
+}
+
+void FrameKeeper::move_client_to(Point requested) {
+  requested_ = requested;
+  XMoveWindow(display_, window_, requested.x_px, requested.y_px);
+  XFlush(display_);
 }
 
 }  // namespace app::x11

@@ -41,13 +41,16 @@ std::string prepare_video() {
 int window_scale(SDL_Window* /*window*/) { return 1; }
 
 // A page has no window manager: the picture sits in the page, framed by nothing.
-std::optional<FrameExtents> frame_extents(SDL_Window* /*window*/) { return std::nullopt; }
+WindowFrame window_frame(SDL_Window* /*window*/) { return {}; }
+
+// Each page shows its own copy where the page puts it.
+int copy_number(SDL_Window* /*window*/) { return 0; }
 
 void place_frame(SDL_Window* /*window*/, int /*x_px*/, int /*y_px*/) {}
 
 void window_created(SDL_Window* window) { page_show_caption(SDL_GetWindowTitle(window)); }
 
-void window_shown(SDL_Window* /*window*/) {}
+void window_shown(SDL_Window* /*window*/, const std::optional<FramePlacement>& /*placement*/) {}
 
 // A picture reaches the screen when the browser next paints the page, which may be less often
 // than the display refreshes (a busy machine, a browser painting in software): the next one

@@ -56,13 +56,26 @@ int window_scale(SDL_Window* window) {
 }
 
 // SDL places the window itself on this system: its own position request accounts for the frame.
-std::optional<FrameExtents> frame_extents(SDL_Window* /*window*/) { return std::nullopt; }
+WindowFrame window_frame(SDL_Window* /*window*/) { return {}; }
+
+int copy_number(SDL_Window* /*window*/) {
+  // Each copy holds the first free one of a row of named mutexes for its lifetime: the system
+  // frees a copy's mutex when it ends. Never closed: the handle is the claim.
+  for (int number = 0; number < kMostCopies; ++number) {
+    const std::string name = "Local\\vexlo-kidney-copy-" + std::to_string(number);
+    const HANDLE claim = CreateMutexA(nullptr, FALSE, name.c_str());
+    if (claim == nullptr) return 0;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return number;
+    CloseHandle(claim);
+  }
+  return kMostCopies;
+}
 
 void place_frame(SDL_Window* /*window*/, int /*x_px*/, int /*y_px*/) {}
 
 void window_created(SDL_Window* /*window*/) {}
 
-void window_shown(SDL_Window* /*window*/) {}
+void window_shown(SDL_Window* /*window*/, const std::optional<FramePlacement>& /*placement*/) {}
 
 void picture_presented() {
   // A zero-time wait for messages, which returns at once: a program that never waits looks busy,
