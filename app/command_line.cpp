@@ -4,12 +4,17 @@
 
 namespace app {
 
-std::optional<std::string_view> text_asked_for(std::span<const char* const> arguments) {
+CommandLine read_command_line(std::span<const char* const> arguments) {
   for (const std::string_view argument : arguments) {
-    if (argument == "--help") return kHelpText;
-    if (argument == "--version") return kVersionText;
+    if (argument == "--help") return {kHelpText, std::nullopt};
+    if (argument == "--version") return {kVersionText, std::nullopt};
+    const bool option = argument.starts_with('-') && argument.size() > 1;
+    return {std::nullopt,
+            (option ? "unknown option '" : "unexpected argument '") + std::string(argument) + "'"};
   }
-  return std::nullopt;
+  return {};
 }
+
+std::string_view usage_line() { return kHelpText.substr(0, kHelpText.find('\n')); }
 
 }  // namespace app

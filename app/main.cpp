@@ -1,13 +1,14 @@
 // vexlo-kidney: shows the kidney-cam slide loop in one window and lets the keyboard and the
 // mouse drive it. Exit status 0 when the user quits (or an end signal ends it), 1 on any
-// failure, which is written to stderr in one line and shown in the desktop's way.
+// failure, which is written to stderr in one line and shown in the desktop's way, 2 for an
+// argument it does not take.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
-#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "animation_state.h"
@@ -33,13 +34,27 @@ int print(std::string_view text) {
   return 0;
 }
 
+// Says what was refused and how the program is started, on stderr or, where there is none to
+// read (a Windows program started from Explorer), in the desktop's error box; opens no window.
+int refuse(const std::string& refusal) {
+  const std::string message = "vexlo-kidney: " + refusal + "\n" + std::string(app::usage_line()) + "\n";
+  if (app::desktop::prepare_text_output()) {
+    std::fputs(message.c_str(), stderr);
+  } else {
+    app::desktop::report_failure(message);
+  }
+  return app::kRefusedStatus;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const std::optional<std::string_view> text =
-          app::text_asked_for(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0))) {
-    if (!app::desktop::prepare_text_output()) return app::desktop::show_text(*text) ? 0 : 1;
-    return print(*text);
+  const app::CommandLine command =
+      app::read_command_line(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+  if (command.refusal) return refuse(*command.refusal);
+  if (command.text) {
+    if (!app::desktop::prepare_text_output()) return app::desktop::show_text(*command.text) ? 0 : 1;
+    return print(*command.text);
   }
   app::desktop::prepare_process();
   try {

@@ -13,6 +13,7 @@ pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 
 if(VEXLO_DESKTOP STREQUAL "linux")
   find_package(X11 REQUIRED)
+  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 endif()
 if(VEXLO_BUILD_TESTS)
   find_package(GTest REQUIRED)

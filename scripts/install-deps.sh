@@ -4,7 +4,7 @@
 # Installs only what is missing, so a second run asks apt nothing.
 set -euo pipefail
 
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev)
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libwayland-dev)
 # The tests: under X (Xvfb, openbox, XTest) and natively on Wayland (a headless sway, grim, wtype).
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev openbox dbus-x11 desktop-file-utils appstream man-db
            sway grim wtype)

@@ -13,6 +13,7 @@
 #include "desktop.h"
 #include "desktop_scale.h"
 #include "error_dialog.h"
+#include "wayland_errors.h"
 #include "x_copies.h"
 #include "x_display_name.h"
 #include "x_errors.h"
@@ -139,6 +140,11 @@ void place_frame(SDL_Window* window, int x_px, int y_px) {
 }
 
 void window_created(SDL_Window* window) {
+  if (const auto info = wayland_info(window)) {
+    // libwayland's own default where the variable names none.
+    const char* name = non_empty(std::getenv("WAYLAND_DISPLAY"));
+    wayland::watch_display(info->info.wl.display, name != nullptr ? name : "wayland-0");
+  }
   const auto info = x11_info(window);
   if (!info) return;
   x11::watch_window(info->info.x11.window);
@@ -168,6 +174,7 @@ void window_shown(SDL_Window* window, const std::optional<FramePlacement>& place
 void picture_presented() {}
 
 void after_window_work() {
+  wayland::throw_if_lost();
   x11::throw_if_error();
   g_frame_keeper.follow();
 }

@@ -18,14 +18,19 @@ void prepare_process() noexcept {
 }
 
 bool prepare_text_output() noexcept {
-  // A windowed program has no standard output unless its starter redirected one; started from a
-  // console, it writes to that console. Started from Explorer, it has neither.
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  if (output != nullptr && output != INVALID_HANDLE_VALUE && GetFileType(output) != FILE_TYPE_UNKNOWN)
-    return true;
-  if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return false;
+  // A windowed program has no standard output or error unless its starter redirected them;
+  // started from a console, it writes to that console. Started from Explorer, it has neither.
+  const auto usable = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+  };
+  const bool output = usable(STD_OUTPUT_HANDLE);
+  const bool error = usable(STD_ERROR_HANDLE);
+  if (output && error) return true;
+  if (AttachConsole(ATTACH_PARENT_PROCESS) == 0) return output;
   std::FILE* reopened = nullptr;
-  return freopen_s(&reopened, "CONOUT$", "w", stdout) == 0;
+  return (output || freopen_s(&reopened, "CONOUT$", "w", stdout) == 0) &&
+         (error || freopen_s(&reopened, "CONOUT$", "w", stderr) == 0);
 }
 
 bool show_text(std::string_view text) noexcept {
