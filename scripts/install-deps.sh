@@ -5,9 +5,10 @@
 set -euo pipefail
 
 build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libwayland-dev)
-# The tests: under X (Xvfb, openbox, XTest) and natively on Wayland (a headless sway, grim, wtype).
+# The tests: under X (Xvfb, XTest; openbox, and twm and i3 for placement) and natively on Wayland
+# (a headless sway, grim, wtype).
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev openbox dbus-x11 desktop-file-utils appstream man-db
-           sway grim wtype)
+           twm i3-wm sway grim wtype)
 bench_pkgs=(feh)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)

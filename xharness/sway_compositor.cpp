@@ -22,24 +22,34 @@ constexpr uid_t kNobody = 65534;
 constexpr gid_t kNoGroup = 65534;
 constexpr const char* kWaylandDisplay = "wayland-1";
 
-// The configuration: one output, nothing but the window (no bar, no Xwayland), the program's
-// window floating in the corner without a border, so that its client area is at (0, 0).
+// The configuration: one output, nothing but the windows (no bar, no Xwayland), without borders.
 constexpr const char* kConfig =
     "output HEADLESS-1 resolution 1280x1024 position 0 0\n"
     "xwayland disable\n"
     "default_border none\n"
     "default_floating_border none\n"
-    "focus_follows_mouse no\n"
+    "focus_follows_mouse no\n";
+// The program's window floating in the corner, so that its client area is at (0, 0).
+constexpr const char* kFloatInTheCorner =
     "for_window [app_id=\"^vexlo-kidney$\"] floating enable, move position 0 0, focus\n";
+
+// The integer after `"name": ` in `text` from `from` on; nullopt where there is none.
+std::optional<int> json_integer(const std::string& text, const std::string& name, std::size_t from) {
+  const std::string key = "\"" + name + "\": ";
+  const std::size_t at = text.find(key, from);
+  if (at == std::string::npos) return std::nullopt;
+  return std::atoi(text.c_str() + at + key.size());
+}
 
 }  // namespace
 
-SwayCompositor::SwayCompositor() {
+SwayCompositor::SwayCompositor(Layout layout) {
   char runtime_template[] = "/tmp/vexlo-sway-XXXXXX";
   if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make sway's runtime folder");
   runtime_dir_ = runtime_template;
   config_path_ = runtime_dir_ + "/config";
-  std::ofstream(config_path_) << kConfig;
+  std::ofstream(config_path_) << kConfig
+                              << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "");
   const bool as_root = geteuid() == 0;
   if (as_root && (chown(runtime_dir_.c_str(), kNobody, kNoGroup) != 0 ||
                   chown(config_path_.c_str(), kNobody, kNoGroup) != 0)) {
@@ -122,6 +132,37 @@ std::vector<std::uint32_t> SwayCompositor::capture(int x, int y, int width, int 
         (std::uint32_t{bytes[3 * i]} << 16U) | (std::uint32_t{bytes[3 * i + 1]} << 8U) | bytes[3 * i + 2];
   }
   return pixels;
+}
+
+std::optional<SwayCompositor::Rect> SwayCompositor::window_rect(const std::string& app_id) const {
+  const std::string tree =
+      output_of({"swaymsg", "--socket", ipc_socket_, "-t", "get_tree"}, tool_environment()).text;
+  const std::size_t app = tree.find("\"app_id\": \"" + app_id + "\"");
+  if (app == std::string::npos) return std::nullopt;
+  // The window's node is the object around its app_id: back to the brace that opens it, then on
+  // to its own "rect" (the nodes inside it come after its app_id).
+  int depth = 0;
+  std::size_t node = app;
+  while (node > 0 && depth >= 0) {
+    --node;
+    if (tree[node] == '}') ++depth;
+    if (tree[node] == '{') --depth;
+  }
+  const std::size_t rect = tree.find("\"rect\": {", node);
+  if (rect == std::string::npos || rect > app) return std::nullopt;
+  const auto x = json_integer(tree, "x", rect);
+  const auto y = json_integer(tree, "y", rect);
+  const auto width = json_integer(tree, "width", rect);
+  const auto height = json_integer(tree, "height", rect);
+  if (!x || !y || !width || !height) return std::nullopt;
+  return Rect{*x, *y, *width, *height};
+}
+
+void SwayCompositor::end(int signal) {
+  if (pid_ <= 0) return;
+  kill(pid_, signal);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 bool SwayCompositor::key(const std::string& keysym_name) const {

@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@ namespace xharness {
 
 // sway on one headless output of 1280 x 1024, for the lifetime of the object, with a runtime
 // folder of its own. sway refuses to run as root: a root test runs it as the user nobody (root's
-// clients can still connect). The program's window floats at the output's top-left corner, with
-// no border. Throws std::runtime_error if it does not start within a generous timeout.
+// clients can still connect). Windows have no border; the program's window floats at the output's
+// top-left corner, or goes where sway's default tiling layout puts it. Throws std::runtime_error
+// if it does not start within a generous timeout.
 class SwayCompositor {
  public:
-  SwayCompositor();
+  enum class Layout { kProgramFloatsInTheCorner, kTiling };
+  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner);
   ~SwayCompositor();
   SwayCompositor(const SwayCompositor&) = delete;
   SwayCompositor& operator=(const SwayCompositor&) = delete;
@@ -30,6 +33,16 @@ class SwayCompositor {
   // The output's pixels in the rectangle at (x, y), width x height, as 0x00RRGGBB row-major;
   // empty if grim fails.
   [[nodiscard]] std::vector<std::uint32_t> capture(int x, int y, int width, int height) const;
+  // Where the window of `app_id` is on the output, from sway's tree; nullopt without one.
+  struct Rect {
+    int x;
+    int y;
+    int width;
+    int height;
+  };
+  [[nodiscard]] std::optional<Rect> window_rect(const std::string& app_id) const;
+  // Ends sway with `signal` (SIGKILL, SIGTERM) and waits until it has ended.
+  void end(int signal);
   // Presses and releases the key of xkb keysym `keysym_name` ("asterisk", "Escape") on a virtual
   // keyboard, to the focused window. False if wtype fails.
   [[nodiscard]] bool key(const std::string& keysym_name) const;

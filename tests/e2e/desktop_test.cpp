@@ -190,8 +190,8 @@ TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
   }
 }
 
-// --help and --version print and end without a display; every other argument is ignored.
-TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
+// --help and --version print and end without a display.
+TEST(CommandLine, HelpAndVersionPrintWithoutADisplay) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "the command line without a display";
   std::ifstream controls(VEXLO_CONTROLS_PATH);
   std::string help_must_hold;
@@ -200,17 +200,12 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
   struct Case {
     std::vector<std::string> arguments;
     std::string printed_start;  // what stdout starts with
-    int status;
   };
   const std::string version = std::string("vexlo-kidney ") + VEXLO_VERSION + "\n";
   const Case cases[] = {
-      {{"--help"}, "Usage: vexlo-kidney [--help | --version]\n", 0},
-      {{"--version"}, version, 0},
-      {{"--version", "--help"}, version, 0},
-      {{"--bogus", "--help"}, "Usage: vexlo-kidney", 0},
-      // Ignored: the viewer starts, and without a display says so.
-      {{"--bogus"}, "", 1},
-      {{"-h"}, "", 1},
+      {{"--help"}, "Usage: vexlo-kidney [--help | --version]\n"},
+      {{"--version"}, version},
+      {{"--version", "--help"}, version},
   };
   const auto no_display = xharness::environment_for("", {"WAYLAND_DISPLAY"});
   for (const Case& c : cases) {
@@ -218,27 +213,55 @@ TEST(CommandLine, HelpAndVersionPrintAndEveryOtherArgumentIsIgnored) {
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(c.arguments.front());
     const xharness::Output output = xharness::output_of(argv, no_display);
-    EXPECT_EQ(output.status, c.status);
+    EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.text.rfind(c.printed_start, 0), 0U) << output.text;
     if (c.arguments.front() == "--help") {
       EXPECT_NE(output.text.find("  " + help_must_hold + "\n"), std::string::npos) << output.text;
     }
-    if (c.printed_start.empty()) {
-      EXPECT_EQ(output.text, "");
-    }
+  }
+}
+
+// Any other argument is refused, with a display there to open a window on: one line naming it
+// and the usage line on stderr, nothing on stdout, status 2, and no viewer (which would run until
+// ended).
+TEST(CommandLine, RefusesEveryOtherArgument) {
+  XvfbServer server;
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string said;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--hlep"}, "unknown option '--hlep'"},
+      {{"-h"}, "unknown option '-h'"},
+      {{"--bogus", "--help"}, "unknown option '--bogus'"},
+      {{"slides.jpg"}, "unexpected argument 'slides.jpg'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    ViewerProcess viewer(viewer_command(), server.display_name(), {.arguments = c.arguments});
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 2) << viewer.stderr_text();
+    std::string said = viewer.stderr_text();
+    std::erase(said, '\r');  // a Windows program's lines end in CR LF
+    EXPECT_EQ(said, "vexlo-kidney: " + c.said + "\nUsage: vexlo-kidney [--help | --version]\n");
   }
 }
 
 // Started with neither a console nor a redirected output (from Explorer, or by `start`), the
 // Windows program shows --help and --version in a box named after it, and ends with status 0
-// once the box is closed.
+// once the box is closed; an argument it refuses, in its error box, and status 2.
 TEST(CommandLine, WindowsShowsTheTextInABoxWithoutAConsole) {
   if (viewer_is_linux())
     GTEST_SKIP() << "a Windows program's behaviour: a Linux program always has a standard output";
   XvfbServer server;
   const xharness::WindowManager window_manager(server.display_name());
   XClient client(server.display_name());
-  for (const char* argument : {"--version", "--help"}) {
+  struct Case {
+    const char* argument;
+    int status;
+  };
+  for (const Case& c : {Case{"--version", 0}, Case{"--help", 0}, Case{"--bogus", 2}}) {
+    const char* argument = c.argument;
     SCOPED_TRACE(argument);
     std::vector<std::string> command = viewer_command();  // the launcher, then the program
     // `start /wait` gives the program neither cmd's console nor its output; /unix takes the
@@ -249,7 +272,7 @@ TEST(CommandLine, WindowsShowsTheTextInABoxWithoutAConsole) {
     ASSERT_NE(box, None) << "no box; the starter says: " << starter.stderr_text();
     ASSERT_TRUE(wait_until([&] { return client.has_focus(box); }, kStartTimeout));
     client.key("Return");
-    EXPECT_EQ(starter.wait_for_exit(kStartTimeout), 0) << starter.stderr_text();
+    EXPECT_EQ(starter.wait_for_exit(kStartTimeout), c.status) << starter.stderr_text();
   }
 }
 

@@ -1,5 +1,5 @@
 // The viewer where things go wrong: signals in every state, a frozen or vanishing X server, no
-// display, displays it cannot draw on, small screens, memory limits. Each ends in a clean quit
+// display, displays it cannot draw on, memory limits. Each ends in a clean quit
 // or in one line on stderr and status 1, never a crash or a hang.
 #include <dirent.h>
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
@@ -105,7 +105,7 @@ TEST(ViewerLosingItsDisplay, EndsWithAnErrorAtAnyMoment) {
   }
 }
 
-// Nothing to connect to: one line of ours, not the back ends' complaints.
+// Nothing to connect to, or no way to: one line of ours, not the back ends' complaints.
 TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "DISPLAY";
   struct Case {
@@ -126,6 +126,19 @@ TEST(ViewerWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
        "vexlo-kidney: cannot open a display: WAYLAND_DISPLAY is set but empty\n"},
       {"no server at the display", ":64999", {}, "vexlo-kidney: cannot open the display ':64999'"},
       {"a malformed display name", ":", {}, "vexlo-kidney: cannot open the display ':'"},
+      // The user's choice of driver is named, not the display it would have opened.
+      {"SDL_VIDEODRIVER naming no driver",
+       ":64999",
+       {"SDL_VIDEODRIVER=bogus"},
+       "vexlo-kidney: the video driver 'bogus' that SDL_VIDEODRIVER names does not exist (there are x11, "},
+      {"SDL_VIDEODRIVER naming a driver that shows nothing",
+       ":64999",
+       {"SDL_VIDEODRIVER=dummy"},
+       "vexlo-kidney: the video driver 'dummy' that SDL_VIDEODRIVER names shows no window\n"},
+      {"SDL_VIDEODRIVER naming a driver without its display",
+       ":64999",
+       {"SDL_VIDEODRIVER=wayland", "XDG_RUNTIME_DIR=/nonexistent"},
+       "vexlo-kidney: the video driver 'wayland' that SDL_VIDEODRIVER names cannot start: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,61 +214,6 @@ TEST(ViewerOnOtherDepths, ShowsTheSlidesAndQuits) {
         << matcher.nearest(client.capture(window)).mean_difference;
     client.focus(window);
     client.key("Escape");
-    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
-  }
-}
-
-// Under a window manager the whole framed window is on screen wherever it fits, centred; on a
-// screen smaller than it, the frame starts at the screen's corner, so its caption bar is on
-// screen. Laptop screens whose height the window just fits, and a doubled window.
-TEST(ViewerPlacement, PutsTheWholeFrameOnScreenAndCentresIt) {
-  struct Case {
-    const char* screen;
-    int width;
-    int height;
-    const char* gdk_scale;
-  };
-  for (const Case c : {Case{"800x600x24", 800, 600, "1"}, Case{"1024x768x24", 1024, 768, "1"},
-                       Case{"1280x800x24", 1280, 800, "1"}, Case{"1366x768x24", 1366, 768, "1"},
-                       Case{"1280x1024x24", 1280, 1024, "1"}, Case{"2048x1536x24", 2048, 1536, "2"}}) {
-    SCOPED_TRACE(std::string(c.screen) + " at scale " + c.gdk_scale);
-    // Wine takes its display's size and scale from its own settings, not the X screen's: the
-    // Windows program is held to the frame inside the screen at scale 1, where it is Wine's to place.
-    const bool linux_program = viewer_is_linux();
-    if (!linux_program && std::string_view(c.gdk_scale) != "1") continue;
-    XvfbServer server(c.screen);
-    const xharness::WindowManager window_manager(server.display_name());
-    XClient client(server.display_name());
-    ViewerProcess viewer(viewer_command(), server.display_name(),
-                         {.set_variables = {std::string("GDK_SCALE=") + c.gdk_scale}});
-    const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
-    ASSERT_NE(window, None) << viewer.stderr_text();
-    const int scale = std::atoi(c.gdk_scale);
-    XRectangle outer{};
-    // The window manager frames the window after it appears.
-    ASSERT_TRUE(wait_until(
-        [&] {
-          outer = client.outer_geometry(window);
-          return outer.width > scale * layout::kClientWidthPx;
-        },
-        kStartTimeout));
-    ASSERT_EQ(client.size(window).first, scale * layout::kClientWidthPx) << "not at the scale asked for";
-    const std::string where = "frame at " + std::to_string(outer.x) + "," + std::to_string(outer.y) + ", " +
-                              std::to_string(outer.width) + "x" + std::to_string(outer.height);
-    if (outer.width <= c.width && outer.height <= c.height) {
-      EXPECT_GE(outer.x, 0) << where;
-      EXPECT_GE(outer.y, 0) << where;
-      EXPECT_LE(outer.x + outer.width, c.width) << where;
-      EXPECT_LE(outer.y + outer.height, c.height) << where;
-      if (linux_program) {
-        EXPECT_NEAR(2 * outer.x + outer.width, c.width, 1) << where;
-        EXPECT_NEAR(2 * outer.y + outer.height, c.height, 1) << where;
-      }
-    } else {
-      EXPECT_EQ(outer.x, 0) << where;
-      EXPECT_EQ(outer.y, 0) << where;
-    }
-    client.close_by_window_manager(window);
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
   }
 }

@@ -2,6 +2,8 @@
 // user of a Wayland desktop without X sees and types.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,20 +25,25 @@ std::string literal_pattern(std::string_view text) {
   return pattern + "$";
 }
 
+// The environment of a viewer under `sway`: its variables, and under the sanitizers no leak
+// checks (SDL 2.26's Wayland back end leaves its keyboard's state and a few buffers of its own
+// allocated at quit: the library's leaks, without symbols to tell them from ours; the address
+// checks stay on, and leaks are checked on X11).
+std::vector<std::string> variables_for(const SwayCompositor& sway) {
+  std::vector<std::string> variables = sway.client_variables();
+#ifdef VEXLO_SANITIZE
+  variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
+#endif
+  return variables;
+}
+
 // The caption and app id, a slide pixel for pixel, "*" stops the running loop, Escape ends the
 // program with status 0.
 TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
   const SlideMatcher matcher;
   const SwayCompositor sway;
-  std::vector<std::string> variables = sway.client_variables();
-#ifdef VEXLO_SANITIZE
-  // SDL 2.26's Wayland back end leaves its keyboard's state (libxkbcommon's) and a few buffers of
-  // its own allocated at quit: the library's leaks, without symbols to tell them from ours. The
-  // address checks stay on; leaks are checked on X11.
-  variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
-#endif
-  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
   const std::string window = R"([app_id="^vexlo-kidney$" title=")" + literal_pattern(kCaption) + R"("])";
   ASSERT_TRUE(wait_until([&] { return sway.command(window + " nop"); }, kStartTimeout))
       << "no window with the caption and app id: " << viewer.stderr_text();
@@ -70,6 +77,50 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
 
   ASSERT_TRUE(sway.key("Escape"));
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+}
+
+// Under sway's own tiling layout, which would give the window all of the output, the window
+// floats at its own size (it cannot be resized), and shows a slide pixel for pixel there.
+TEST(NativeWayland, FloatsAtItsOwnSizeUnderATilingLayout) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  const SwayCompositor sway(SwayCompositor::Layout::kTiling);
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
+  ASSERT_TRUE(
+      wait_until([&] { return sway.command(R"([app_id="^vexlo-kidney$" floating] nop)"); }, kStartTimeout))
+      << "no floating window: " << viewer.stderr_text();
+  std::optional<SwayCompositor::Rect> rect;
+  ASSERT_TRUE(wait_until(
+      [&] {
+        rect = sway.window_rect("vexlo-kidney");
+        return rect && matcher.identify(sway.capture(rect->x, rect->y, layout::kClientWidthPx,
+                                                     layout::kClientHeightPx)) >= 0;
+      },
+      kStartTimeout))
+      << "no slide on screen pixel for pixel where the window is";
+  EXPECT_EQ(std::make_pair(rect->width, rect->height),
+            std::make_pair(layout::kClientWidthPx, layout::kClientHeightPx));
+}
+
+// The compositor going away, killed or ended, is a failure of the program's, said as on X11: one
+// line and status 1, never the quiet status 0 of a user's quit.
+TEST(NativeWayland, LosingTheCompositorEndsWithAnError) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  for (const int signal : {SIGKILL, SIGTERM}) {
+    SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
+    SwayCompositor sway;
+    ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
+    ASSERT_TRUE(wait_until(
+        [&] {
+          return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0;
+        },
+        kStartTimeout))
+        << "no slide on screen: " << viewer.stderr_text();
+    sway.end(signal);
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
+    EXPECT_EQ(viewer.stderr_text(), "vexlo-kidney: lost the connection to the display 'wayland-1'\n");
+  }
 }
 
 }  // namespace
