@@ -1,5 +1,6 @@
 #include "sdl_owners.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,8 +27,8 @@ SdlVideo::SdlVideo() {
   const std::string asked_driver = asked != nullptr ? asked : "";
   const std::string named_driver = "the video driver '" + asked_driver + "' that SDL_VIDEODRIVER names";
   if (!asked_driver.empty()) {
-    std::vector<std::string_view> drivers;
-    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) drivers.emplace_back(SDL_GetVideoDriver(i));
+    std::vector<std::string_view> drivers(static_cast<std::size_t>(std::max(SDL_GetNumVideoDrivers(), 0)));
+    for (std::size_t i = 0; i < drivers.size(); ++i) drivers[i] = SDL_GetVideoDriver(static_cast<int>(i));
     if (!names_a_video_driver(asked_driver, drivers)) {
       std::string known;
       for (const std::string_view driver : drivers) known.append(known.empty() ? "" : ", ").append(driver);

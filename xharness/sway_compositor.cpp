@@ -137,7 +137,7 @@ std::vector<std::uint32_t> SwayCompositor::capture(int x, int y, int width, int 
 std::optional<SwayCompositor::Rect> SwayCompositor::window_rect(const std::string& app_id) const {
   const std::string tree =
       output_of({"swaymsg", "--socket", ipc_socket_, "-t", "get_tree"}, tool_environment()).text;
-  const std::size_t app = tree.find("\"app_id\": \"" + app_id + "\"");
+  const std::size_t app = tree.find(R"("app_id": ")" + app_id + "\"");
   if (app == std::string::npos) return std::nullopt;
   // The window's node is the object around its app_id: back to the brace that opens it, then on
   // to its own "rect" (the nodes inside it come after its app_id).

@@ -196,16 +196,13 @@ void FrameKeeper::follow() {
   }
   const Point at{frame->x_px, frame->y_px};
   if (moving_) {
-    if (at == target_) {
-      moving_ = false;
-    } else if (at != before_) {
+    if (at != target_ && at != before_) {
       // The window manager moved the frame, but not to the corner asked for: it reads a move as
       // the point where something else goes, at a fixed distance from the frame's corner.
       move_client_to({target_.x_px + requested_.x_px - at.x_px, target_.y_px + requested_.y_px - at.y_px});
-      moving_ = false;
-    } else if (now >= move_given_up_at_) {
-      moving_ = false;  // a window manager that keeps windows where it wants them
     }
+    // Done where it moved, and given up on a window manager that keeps windows where it wants them.
+    moving_ = at == before_ && now < move_given_up_at_;
     return;
   }
   if (placement_.allows(*frame) || moves_left_ == 0) return;
