@@ -2,7 +2,8 @@
 # Builds the program for the browser on this machine with Debian's emscripten: installs the
 # packages it needs, fetches the sources of SDL2 and libjpeg-turbo (Debian's source packages),
 # builds them once into build/web/prefix (later runs reuse them), then the program, the static
-# site in build/web/site and the zip for users. Prints the zip's path on the last line.
+# site in build/web/site (its files compressed for web/serve.mjs too) and the zip for users.
+# Prints the zip's path on the last line.
 # Usage: scripts/build-web.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,5 +23,7 @@ cmake --preset web >&2
 cmake --build --preset web >&2
 rm -rf build/web/site build/web/program/vexlo-kidney-*-web.zip
 cmake --install build/web/program --prefix build/web/site >&2
+# The server's Brotli and gzip copies, made once here (not in the zip: any server will do there).
+node web/compress.mjs build/web/site >&2
 (cd build/web/program && cpack >&2)
 ls "$PWD"/build/web/program/vexlo-kidney-*-web.zip

@@ -5,11 +5,11 @@
 // Usage: node serve-test.mjs SERVE_MJS   (exit status 1 when a test fails)
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
-import { mkdir, mkdtemp, rm, symlink, writeFile } from "node:fs/promises";
+import { mkdir, mkdtemp, rm, symlink, utimes, writeFile } from "node:fs/promises";
 import { request } from "node:http";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { gunzipSync } from "node:zlib";
+import { brotliCompressSync, brotliDecompressSync, gunzipSync, gzipSync } from "node:zlib";
 import { after, before, describe, it } from "node:test";
 
 const serveScript = process.argv.at(-1);
@@ -33,16 +33,18 @@ function startServer(folder, { port = "0", cwd } = {}) {
 }
 
 // Sends a raw request (the path as given, unnormalised) and resolves with the answer's status,
-// content type and encoding, and its body as sent.
+// content type and encoding, tag and caching, and its body as sent.
 function send(address, method, path, headers = {}) {
   const { hostname, port } = new URL(address);
   return new Promise((resolve, reject) => {
-    const outgoing = request({ host: hostname, port, method, path, headers }, (answer) => {
+    // An IPv6 address without the brackets a URL puts around it.
+    const host = hostname.replace(/^\[(.*)\]$/, "$1");
+    const outgoing = request({ host, port, method, path, headers }, (answer) => {
       const chunks = [];
       answer.on("data", (chunk) => chunks.push(chunk));
       answer.on("end", () => resolve({
         status: answer.statusCode, type: answer.headers["content-type"], encoding: answer.headers["content-encoding"],
-        body: Buffer.concat(chunks),
+        etag: answer.headers.etag, cacheControl: answer.headers["cache-control"], body: Buffer.concat(chunks),
       }));
     });
     outgoing.on("error", reject);
@@ -103,6 +105,42 @@ describe("the page's server", () => {
     }
   });
 
+  it("answers oversized requests with 431, and on IPv6's loopback address too", async () => {
+    const server = await startServer(site);
+    assert.ok(server.address, `did not start: ${server.said}`);
+    try {
+      const large = "a".repeat(20000);
+      for (const [path, headers] of [["/", { "x-large": large }], [`/?${large}`, {}]]) {
+        assert.equal((await send(server.address, "GET", path, headers)).status, 431, `${path.length} + ${JSON.stringify(headers).length}`);
+        assert.equal((await send(server.address, "GET", "/")).status, 200, "down after an oversized request");
+      }
+      const port = new URL(server.address).port;
+      assert.equal((await send(`http://[::1]:${port}/`, "GET", "/")).status, 200, "not on ::1");
+    } finally {
+      server.child.kill();
+    }
+  });
+
+  it("lets a browser keep what it sent and ask again for nothing but a 304", async () => {
+    const server = await startServer(site);
+    assert.ok(server.address, `did not start: ${server.said}`);
+    try {
+      for (const headers of [{}, { "accept-encoding": "gzip" }]) {
+        const first = await send(server.address, "GET", "/vexlo-kidney.wasm", headers);
+        assert.equal(first.cacheControl, "no-cache");
+        assert.ok(first.etag, "no ETag");
+        const again = await send(server.address, "GET", "/vexlo-kidney.wasm", { ...headers, "if-none-match": first.etag });
+        assert.equal(again.status, 304, JSON.stringify(headers));
+        assert.equal(again.body.length, 0);
+      }
+      const plain = await send(server.address, "GET", "/vexlo-kidney.wasm");
+      const packed = await send(server.address, "GET", "/vexlo-kidney.wasm", { "accept-encoding": "gzip" });
+      assert.notEqual(plain.etag, packed.etag, "the same tag for two encodings");
+    } finally {
+      server.child.kill();
+    }
+  });
+
   it("sends the program and text compressed to those that take it, the same once unpacked", async () => {
     const server = await startServer(site);
     assert.ok(server.address, `did not start: ${server.said}`);
@@ -113,8 +151,16 @@ describe("the page's server", () => {
       assert.ok(packed.body.length < kProgram.length / 4, `${packed.body.length} bytes for ${kProgram.length}`);
       assert.deepEqual(gunzipSync(packed.body), kProgram);
       assert.equal((await send(server.address, "GET", "/", gzip)).encoding, "gzip");
+      // The names in any case; a weight of 0 refuses a coding.
+      for (const accepted of ["GZIP", "Gzip;Q=0.5", "identity;q=0.5, gzip", "*"]) {
+        assert.equal((await send(server.address, "GET", "/vexlo-kidney.wasm", { "accept-encoding": accepted })).encoding,
+                     "gzip", accepted);
+      }
       for (const [path, headers, body] of [
         ["/vexlo-kidney.wasm", {}, kProgram], // a client that did not ask
+        ["/vexlo-kidney.wasm", { "accept-encoding": "gzip;q=0, identity" }, kProgram],
+        ["/vexlo-kidney.wasm", { "accept-encoding": "*;q=0, identity" }, kProgram],
+        ["/vexlo-kidney.wasm", { "accept-encoding": "gzip;q=0.000" }, kProgram],
         ["/slide-01.jpg", gzip, kSlide], // compressed already
       ]) {
         const plain = await send(server.address, "GET", path, headers);
@@ -123,6 +169,38 @@ describe("the page's server", () => {
       }
     } finally {
       server.child.kill();
+    }
+  });
+
+  it("sends what the build compressed: Brotli first where a client takes both, gzip, or none", async () => {
+    const packed = await mkdtemp(join(tmpdir(), "vexlo-packed-"));
+    try {
+      await writeFile(join(packed, "vexlo-kidney.wasm"), kProgram);
+      await writeFile(join(packed, "vexlo-kidney.wasm.br"), brotliCompressSync(kProgram));
+      await writeFile(join(packed, "vexlo-kidney.wasm.gz"), gzipSync(kProgram));
+      const server = await startServer(packed);
+      assert.ok(server.address, `did not start: ${server.said}`);
+      try {
+        for (const [accepted, encoding, unpack] of [
+          ["gzip, deflate, br", "br", brotliDecompressSync],
+          ["BR;q=0.9, gzip;q=1", "gzip", gunzipSync],
+          ["gzip, br;q=0", "gzip", gunzipSync],
+          ["br", "br", brotliDecompressSync],
+          ["identity", undefined, (body) => body],
+        ]) {
+          const answer = await send(server.address, "GET", "/vexlo-kidney.wasm", { "accept-encoding": accepted });
+          assert.equal(answer.encoding, encoding, accepted);
+          assert.deepEqual(unpack(answer.body), kProgram, accepted);
+        }
+        // A compressed copy older than its file is not its copy.
+        await utimes(join(packed, "vexlo-kidney.wasm.br"), new Date(0), new Date(0));
+        assert.equal((await send(server.address, "GET", "/vexlo-kidney.wasm", { "accept-encoding": "br" })).encoding,
+                     undefined, "an old Brotli copy sent");
+      } finally {
+        server.child.kill();
+      }
+    } finally {
+      await rm(packed, { recursive: true, force: true });
     }
   });
 
