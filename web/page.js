@@ -135,11 +135,14 @@
     document.getElementById("again").focus();
   }
 
-  // The site kept for offline use (sw.js), asked for once the program runs, so that keeping it
-  // takes nothing from the first visit's loading. (The service worker looks for a new version
-  // of itself at each visit.)
+  // The site kept (sw.js), asked for once the program runs, so that keeping it takes nothing from
+  // the first visit's loading; and a new version of it looked for then, once everything this
+  // visit runs has come (browsers look by themselves only once a day). A new version runs at the
+  // next visit.
   function keepForOffline() {
-    navigator.serviceWorker?.register("sw.js").catch((error) => console.warn(`no offline copy: ${error.message}`));
+    navigator.serviceWorker?.register("sw.js")
+      .then((registration) => registration.active && registration.update())
+      .catch((error) => console.warn(`no offline copy, or no new version: ${error.message}`));
   }
 
   // Called by the program (app/web/desktop_web.cpp).
@@ -158,23 +161,37 @@
     },
   };
 
+  // Which keys reach the program. SDL listens for keys on the whole window and cancels what it
+  // reads, Tab included: left to it, the focus could never leave the canvas (a keyboard trap, for
+  // a page framed by another site too), and Enter or Space on a focused button would reach the
+  // program instead of pressing the button. So the program gets the keys typed while the canvas
+  // or nothing in particular has the focus, Tab never, and the browser keeps the rest.
   // The keypad's + - / * and . type the same characters as the main row's, and the program reads
   // characters. SDL takes the keypad's keys for navigation keys (its F1-F15 range spans their
   // codes) and cancels their keydown, so the browser never types them: they reach nobody but
   // the browser, which then types them for the program as for any other key.
   const keypadKeys = new Set(["NumpadAdd", "NumpadSubtract", "NumpadDivide", "NumpadMultiply", "NumpadDecimal"]);
-  for (const type of ["keydown", "keyup"]) {
+  const forProgram = (target) => !(target instanceof Element) || target === canvas || target === document.body;
+  for (const type of ["keydown", "keypress", "keyup"]) {
     window.addEventListener(type, (event) => {
-      if (keypadKeys.has(event.code)) event.stopImmediatePropagation();
+      if (event.key === "Tab" || !forProgram(event.target) || (type !== "keypress" && keypadKeys.has(event.code))) {
+        event.stopImmediatePropagation();
+      }
     }, { capture: true });
   }
 
-  // The key buttons type their key as the keyboard does: SDL reads a key's press (Escape) and the
-  // character it types (the rest) from the legacy codes, which a made event carries only when set.
+  // Whether the picture takes the keys shows in the caption, as a desktop window's title bar shows
+  // whether the window is active (page.css).
+  canvas.addEventListener("focus", () => root.classList.add("active"));
+  canvas.addEventListener("blur", () => root.classList.remove("active"));
+
+  // The key buttons type their key as the keyboard does: SDL reads a key's press (Escape) by its
+  // code, and the character it types (the rest) from the legacy codes, which a made event
+  // carries only when set.
   function typeKey(key) {
     const code = key === "Escape" ? 27 : key.charCodeAt(0);
     for (const type of key === "Escape" ? ["keydown", "keyup"] : ["keydown", "keypress", "keyup"]) {
-      const event = new KeyboardEvent(type, { key, bubbles: true, cancelable: true });
+      const event = new KeyboardEvent(type, { key, code: key === "Escape" ? "Escape" : "", bubbles: true, cancelable: true });
       Object.defineProperties(event, {
         keyCode: { value: type === "keypress" ? 0 : code },
         which: { value: code },
@@ -186,7 +203,8 @@
   for (const button of keys.querySelectorAll("button")) {
     button.addEventListener("click", () => typeKey(button.dataset.key));
   }
-  // A button keeps no focus, so that a key typed after it goes to the program, not to the button.
+  // A button pressed with a finger, a pen or the mouse takes no focus, so that a key typed after it
+  // goes to the program; reached with Tab, it keeps the focus until Tab moves it on.
   keys.addEventListener("pointerdown", (event) => event.preventDefault());
   keys.addEventListener("mousedown", (event) => event.preventDefault());
 
@@ -247,11 +265,16 @@
   document.getElementById("again").addEventListener("click", () => location.reload());
   canvas.addEventListener("mousedown", () => canvas.focus());
 
-  // The program's files failing to load must be said, not leave the page waiting for ever.
+  // The program's files failing to load must be said, not leave the page waiting for ever. A page
+  // opened from a file cannot load them in every browser: it must be served.
   const failedToLoad = (file, why) => {
-    if (window.vexloKidney.state === "starting") {
-      window.vexloKidney.showFailure(`its program (${file}) did not load${why ? `: ${why}` : ""}`);
+    if (window.vexloKidney.state !== "starting") return;
+    if (location.protocol === "file:") {
+      window.vexloKidney.showFailure("this page must be served, not opened as a file: serve its folder with " +
+        "python3 -m http.server (or scripts/serve-web.sh from the project's sources) and open the address it gives");
+      return;
     }
+    window.vexloKidney.showFailure(`its program (${file}) did not load${why ? `: ${why}` : ""}`);
   };
 
   // How much of the program has come, under the first slide. Keys typed meanwhile go nowhere:
@@ -266,28 +289,49 @@
       : `Loading the program: ${megabytes(bytes)} MB; keys work once it runs`;
   }
 
-  // The program's WebAssembly, fetched here rather than by its loader so that the page can tell
-  // how much has come. Resolves to its bytes; rejects with what went wrong.
-  async function fetchProgram(file) {
-    const answer = await fetch(file);
-    if (!answer.ok) throw new Error(`the server answered ${answer.status}`);
-    const parts = [];
-    let bytes = 0;
-    const reader = answer.body.getReader();
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      parts.push(value);
-      bytes += value.length;
-      showProgress(bytes);
+  // A download that stops: this long without a byte, and the page says so.
+  const kLongestSilenceMs = 20000;
+
+  // The program's files, fetched here rather than by its loader so that the page can tell how
+  // much has come and when nothing comes any more. Resolves to a file's bytes; rejects with what
+  // went wrong.
+  let programBytesCome = 0;
+  async function fetchProgramFile(file) {
+    const silence = new AbortController();
+    let silent;
+    const heard = () => {
+      clearTimeout(silent);
+      silent = setTimeout(() => silence.abort(), kLongestSilenceMs);
+    };
+    heard();
+    try {
+      const answer = await fetch(file, { signal: silence.signal });
+      if (!answer.ok) throw new Error(`the server answered ${answer.status}`);
+      const parts = [];
+      let bytes = 0;
+      const reader = answer.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (done) break;
+        heard();
+        parts.push(value);
+        bytes += value.length;
+        programBytesCome += value.length;
+        showProgress(programBytesCome);
+      }
+      const whole = new Uint8Array(bytes);
+      let at = 0;
+      for (const part of parts) {
+        whole.set(part, at);
+        at += part.length;
+      }
+      return whole;
+    } catch (error) {
+      if (silence.signal.aborted) throw new Error(`nothing came for ${kLongestSilenceMs / 1000} s`);
+      throw error;
+    } finally {
+      clearTimeout(silent);
     }
-    const whole = new Uint8Array(bytes);
-    let at = 0;
-    for (const part of parts) {
-      whole.set(part, at);
-      at += part.length;
-    }
-    return whole;
   }
 
   // emscripten's settings for vexlo-kidney.js.
@@ -315,18 +359,21 @@
     },
   };
 
-  // The first slide comes first on a slow link: the program's files follow once it has come.
+  // The first slide comes first on a slow link: the program's files follow once it has come. The
+  // loader runs as the page's own script once all of it has come.
   function loadProgram() {
     if (typeof WebAssembly !== "object") {
       window.vexloKidney.showFailure("this browser does not run WebAssembly");
       return;
     }
-    program = fetchProgram(kProgramFile);
+    program = fetchProgramFile(kProgramFile);
     program.catch((error) => failedToLoad(kProgramFile, error.message));
-    const script = document.createElement("script");
-    script.src = "vexlo-kidney.js";
-    script.addEventListener("error", () => failedToLoad("vexlo-kidney.js"));
-    document.body.append(script);
+    const kLoaderFile = "vexlo-kidney.js";
+    fetchProgramFile(kLoaderFile).then((bytes) => {
+      const script = document.createElement("script");
+      script.textContent = new TextDecoder().decode(bytes);
+      document.body.append(script);
+    }, (error) => failedToLoad(kLoaderFile, error.message));
   }
   if (firstSlide.complete) loadProgram();
   else {

@@ -14,8 +14,8 @@ import { launchWebKit } from "./webkit.mjs";
 export const kStartMs = 60000;
 
 // Runs in the page: identifies each picture put on a canvas by the middle row of the picture
-// area (the first one by all its pixels too), with the time since navigation began, and counts
-// the browser's animation frames (display refreshes).
+// area (the first one by all its pixels too), with the time since navigation began, counts the
+// browser's animation frames (display refreshes), and keeps each Tab pressed.
 function watchPresents(fingerprints) {
   const [width, height] = fingerprints.visible;
   const border = fingerprints.border;
@@ -44,6 +44,12 @@ function watchPresents(fingerprints) {
     const slot = rows.findIndex((row) => sameRgb(image.data, at, row));
     window.presents.push({ slot, ms: performance.now(), fnv: window.presents.length === 0 ? fnv(image) : undefined });
   };
+  // Each Tab pressed, to be read once it has gone through the page: whether the page kept it from
+  // the browser, whose key it is.
+  window.tabs = [];
+  window.addEventListener("keydown", (event) => {
+    if (event.key === "Tab") window.tabs.push(event);
+  }, { capture: true });
   window.animationFrames = 0;
   const tick = () => {
     window.animationFrames += 1;

@@ -6,9 +6,11 @@
 // slide-fingerprints; every engine of browser.mjs's unless named; exit status 1 when a test fails)
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
+import { createHash } from "node:crypto";
+import { createServer } from "node:http";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { extname, join } from "node:path";
 import { createInterface } from "node:readline";
 import { after, afterEach, before, describe, it } from "node:test";
 
@@ -42,6 +44,8 @@ async function finish(page, causedOnPurpose = {}) {
 }
 
 const state = (page) => page.evaluate(() => window.vexloKidney.state);
+// Whether the page shows the picture as taking the keys.
+const active = (page) => page.evaluate(() => document.getElementById("window").classList.contains("active"));
 
 // Waits until no picture has been put for kQuietMs; returns every slot shown so far.
 async function standing(page) {
@@ -146,6 +150,42 @@ async function serve(folder, port = 0) {
   };
 }
 
+// Serves `folder` as a link that stops: the WebAssembly's first `afterBytes` bytes, then nothing
+// for `pauseMs` (for ever where undefined, the connection held open), then the rest. Resolves once
+// it listens, with its address, the time the WebAssembly stopped coming (once it has), and stop().
+async function serveStalling(folder, afterBytes, pauseMs) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
+                  ".jpg": "image/jpeg", ".png": "image/png", ".webmanifest": "application/manifest+json" };
+  const served = { stoppedAt: undefined };
+  const server = createServer(async (incoming, outgoing) => {
+    const name = new URL(incoming.url, "http://localhost").pathname.slice(1) || "index.html";
+    let body;
+    try {
+      body = await readFile(join(folder, name));
+    } catch {
+      outgoing.writeHead(404).end();
+      return;
+    }
+    outgoing.writeHead(200, { "Content-Type": types[extname(name)] ?? "application/octet-stream",
+                              "Content-Length": body.length, "Cache-Control": "no-store" });
+    if (extname(name) !== ".wasm") {
+      outgoing.end(body);
+      return;
+    }
+    outgoing.write(body.subarray(0, afterBytes), () => {
+      served.stoppedAt = Date.now();
+      if (pauseMs !== undefined) setTimeout(() => outgoing.end(body.subarray(afterBytes)), pauseMs);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  served.url = `http://127.0.0.1:${server.address().port}/`;
+  served.stop = () => {
+    server.closeAllConnections();
+    return new Promise((resolve) => server.close(resolve));
+  };
+  return served;
+}
+
 const step = (from, to) => (((to - from) % slideCount) + slideCount) % slideCount;
 const steps = (slots, before) => slots.map((slot, i) => step(i === 0 ? before : slots[i - 1], slot));
 const back = (frames) => slideCount - frames;
@@ -172,7 +212,7 @@ after(() => {
   }, 10000).unref();
 });
 
-for (const name of named.length > 0 ? named : engines) describe(`the page in ${name}`, { timeout: 180000 }, () => {
+for (const name of named.length > 0 ? named : engines) describe(`the page in ${name}`, { timeout: 900000 }, () => {
   afterEach((t) => {
     if (!t.passed) failed = true;
   });
@@ -192,6 +232,8 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     assert.deepEqual(steps(slots.slice(1), slots[0]).filter((s) => s !== 0 && s !== 1), []);
     assert.equal(await page.evaluate(() => document.getElementById("caption").textContent),
                  "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit");
+    assert.match(await page.evaluate(() => document.querySelector('meta[name="description"]')?.content ?? ""), /^.{50,}$/,
+                 "no description for search engines");
     console.log(`navigation to slide 2 on screen: ${page.startedMs} ms`);
     await finish(page);
   });
@@ -260,6 +302,17 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
                          `key "${entry.key}" then "/": ${after}`);
       }
     }
+    // Tab is no key of the program's: the page leaves it to the browser, which moves the focus on
+    // (where there is nothing after the picture, to its own controls), and the loop stands.
+    // (Shift+Tab: the framed page's test; a focus that leaves the picture: the touch test.)
+    await page.focus("#canvas");
+    assert.ok(await active(page), "the picture has the focus but does not show it");
+    const beforeTab = (await shown(page)).length;
+    await page.keyboard.press("Tab");
+    assert.ok(await page.evaluate(() => window.tabs.length > 0 && !window.tabs.at(-1).defaultPrevented),
+              "the page kept Tab from the browser");
+    assert.deepEqual((await standing(page)).slice(beforeTab), [], "Tab moved the loop");
+    await page.focus("#canvas");
     const last = (await shown(page)).at(-1);
     await press(page, "Escape");
     await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
@@ -432,7 +485,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     }
   });
 
-  it("takes touch: a tap clicks, a drag only moves the pointer, a double tap ends; the key buttons type keys", async (t) => {
+  it("takes touch: a tap clicks, a drag only moves the pointer, a double tap ends; each key button does what its key does, by tap, keyboard, mouse and pen", async (t) => {
     const lacking = engineLacks({ deviceScaleFactor: 3, hasTouch: true });
     if (lacking) return t.skip(lacking);
     const page = await openPage({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
@@ -463,12 +516,47 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
       slots = await standing(page);
       assert.deepEqual(steps(slots.slice(before), slots[before - 1]), expected, `the ${label} button`);
     }
-    let before = (await shown(page)).length;
-    await tap(button("+"));
-    await next(page, before, 3);
-    await tap(button("/"));
+    let before;
+    for (const [label, run] of [["+", [2, 1, 1]], ["-", [back(2), back(1), back(1)]]]) {
+      before = (await shown(page)).length;
+      await tap(button(label));
+      await next(page, before, 3);
+      await tap(button("/"));
+      slots = await standing(page);
+      assert.deepEqual(steps(slots.slice(before), slots[before - 1]).slice(0, 3), run, `the ${label} button`);
+    }
+
+    // From the keyboard: Tab goes from the picture to the buttons in turn; Space and Enter press
+    // the focused one ("/" steps back), and the program does not get them (Space would step on).
+    await page.focus("#canvas");
+    for (let tabs = 0; tabs < 3; ++tabs) await page.keyboard.press("Tab");
+    assert.equal(await page.evaluate(() => document.activeElement.textContent), "/", "Tab does not reach the / button");
+    assert.ok(!(await active(page)), "the picture shows as taking the keys while a button has the focus");
+    for (const key of ["Space", "Enter"]) {
+      before = (await shown(page)).length;
+      await page.keyboard.press(key);
+      slots = await standing(page);
+      assert.deepEqual(steps(slots.slice(before), slots[before - 1]), [back(1)], `${key} on the / button`);
+    }
+    // Shift+Tab goes back the same way, to the picture.
+    await page.keyboard.down("Shift");
+    for (let tabs = 0; tabs < 3; ++tabs) await page.keyboard.press("Tab");
+    await page.keyboard.up("Shift");
+    assert.equal(await page.evaluate(() => document.activeElement.id), "canvas", "Shift+Tab does not come back");
+    // With the mouse, and with a pen.
+    before = (await shown(page)).length;
+    await page.mouse.click(button("*").x, button("*").y);
     slots = await standing(page);
-    assert.deepEqual(steps(slots.slice(before), slots[before - 1]).slice(0, 3), [2, 1, 1], "the + button");
+    assert.deepEqual(steps(slots.slice(before), slots[before - 1]), [1], "the * button clicked");
+    const devtools = await page.createCDPSession();
+    before = (await shown(page)).length;
+    for (const type of ["mousePressed", "mouseReleased"]) {
+      await devtools.send("Input.dispatchMouseEvent",
+                          { type, x: button("*").x, y: button("*").y, button: "left", clickCount: 1, pointerType: "pen" });
+    }
+    slots = await standing(page);
+    assert.deepEqual(steps(slots.slice(before), slots[before - 1]), [1], "the * button under a pen");
+    await page.focus("#canvas");
 
     // A tap: step mode on. Three drags down, each from where the last ended: each steps forward,
     // and step mode stays on (the loop stands after each).
@@ -496,21 +584,110 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     await tap(point);
     await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
     await finish(page);
+
+    // The Esc button ends the program, as the Escape key does.
+    const another = await openPage({ width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const esc = await another.evaluate(() => {
+      const box = [...document.querySelectorAll("#keys button")].find((b) => b.textContent === "Esc").getBoundingClientRect();
+      return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    });
+    await another.touchscreen.tap(esc.x, esc.y);
+    await another.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs })
+      .catch(() => assert.fail("the Esc button did not end the program"));
+    await finish(another);
   });
 
-  it("runs offline after one visit, and a new version of the site replaces the kept one", async (t) => {
+  it("lets Tab and Shift+Tab leave the picture for the page that frames it", async (t) => {
+    if (engine === "webkit") return t.skip("the tests' WebKit page cannot reach into a frame");
+    // Another site's page (another port: another origin) with a button on either side of a frame.
+    const work = await mkdtemp(join(tmpdir(), "vexlo-framer-"));
+    await writeFile(join(work, "index.html"), `<!DOCTYPE html><title>Framer</title><link rel="icon" href="data:,">
+<button id="before">before</button>
+<iframe src="${siteUrl}" width="1100" height="900" title="Vexlo Kidney"></iframe><button id="after">after</button>`);
+    const framer = await serve(work);
+    const page = await newPage(browser, framer.url, fingerprints);
+    try {
+      await page.goto(framer.url);
+      let frame;
+      await page.waitForFunction(() => true); // the frame's document is there once the page's is
+      for (const deadline = Date.now() + kStartMs; !frame; ) {
+        frame = page.frames().find((f) => f.url().startsWith(siteUrl));
+        assert.ok(frame || Date.now() < deadline, "no frame of the site");
+        if (!frame) await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+      await frame.waitForFunction(() => window.vexloKidney?.state === "running", { timeout: kStartMs, polling: 100 });
+      for (const [shift, reached] of [[false, "after"], [true, "before"]]) {
+        await frame.focus("#canvas");
+        if (shift) await page.keyboard.down("Shift");
+        await page.keyboard.press("Tab");
+        if (shift) await page.keyboard.up("Shift");
+        await page.waitForFunction((id) => document.activeElement?.id === id, { timeout: kChangeMs }, reached)
+          .catch(() => assert.fail(`${shift ? "Shift+" : ""}Tab did not reach the framing page's "${reached}" button`));
+      }
+    } finally {
+      await framer.stop();
+      await rm(work, { recursive: true, force: true });
+    }
+    await finish(page);
+  });
+
+  it("says when the program stops coming, and waits while it only comes slowly", async () => {
+    // The WebAssembly stops after 300 KB: for good, or for 12 s (less than the page waits).
+    for (const pauseMs of [undefined, 12000]) {
+      const link = await serveStalling(siteFolder, 300000, pauseMs);
+      const page = await newPage(browser, link.url, fingerprints);
+      try {
+        await page.goto(link.url);
+        if (pauseMs === undefined) {
+          await page.waitForFunction(() => window.vexloKidney.state !== "starting", { timeout: kStartMs, polling: 100 });
+          const waitedMs = Date.now() - link.stoppedAt;
+          const said = await page.evaluate(() => (document.getElementById("notice").hidden ? "" : document.body.innerText));
+          assert.match(said, /did not load: nothing came for 20 s/);
+          assert.match(said, /Start again/);
+          assert.ok(waitedMs >= 19000, `the page gave up after ${waitedMs} ms without a byte`);
+        } else {
+          await page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 100 });
+          assert.equal(await state(page), "running");
+        }
+      } finally {
+        await link.stop();
+      }
+      // The download given up is the page's own doing.
+      await finish(page, { allowed: [/request failed: .*vexlo-kidney\.wasm/] });
+    }
+  });
+
+  it("opened from a file, runs or says in one sentence that it must be served", async (t) => {
+    if (engine === "webkit") return t.skip("the tests' WebKit pages go through a proxy, which serves no files");
+    const url = `file://${siteFolder}/index.html`;
+    const page = await newPage(browser, url, fingerprints);
+    await page.goto(url);
+    await page.waitForFunction(() => window.vexloKidney.state !== "starting", { timeout: kStartMs, polling: 100 });
+    const ran = await state(page);
+    if (ran !== "running") {
+      const said = await page.evaluate(() => document.getElementById("notice-text").textContent);
+      assert.match(said, /must be served, not opened as a file: .*python3 -m http\.server.*scripts\/serve-web\.sh/);
+    }
+    console.log(`from a file: ${ran}`);
+    // What a browser says of a page's fetches from a file.
+    await finish(page, { allowed: [/console error: /] });
+  });
+
+  it("runs offline after one visit, mends a damaged copy, and a new version replaces the kept one", async (t) => {
     if (engine === "webkit") return t.skip("WebKitWebDriver's browser keeps no service workers for the tests' pages");
-    // Version A is the site as built; B the same with its service worker's version changed (as a
-    // rebuild with any change does) and a mark in its page.
+    // Version A is the site as built; B the same with a mark in its page, and its service worker's
+    // version and the page's digest changed, as a rebuild with the change makes them.
     const work = await mkdtemp(join(tmpdir(), "vexlo-site-"));
     const [siteA, siteB] = [join(work, "a"), join(work, "b")];
     await cp(siteFolder, siteA, { recursive: true });
     await cp(siteFolder, siteB, { recursive: true });
     const worker = await readFile(join(siteB, "sw.js"), "utf8");
     const versionA = /const version = "([^"]+)"/.exec(worker)[1];
-    await writeFile(join(siteB, "sw.js"), worker.replace(versionA, `${versionA}-b`));
-    const pageB = await readFile(join(siteB, "index.html"), "utf8");
-    await writeFile(join(siteB, "index.html"), pageB.replace("<head>", '<head>\n<meta name="site-copy" content="B">'));
+    const pageA = await readFile(join(siteB, "index.html"), "utf8");
+    const pageB = pageA.replace("<head>", '<head>\n<meta name="site-copy" content="B">');
+    await writeFile(join(siteB, "index.html"), pageB);
+    const digest = (text) => createHash("sha256").update(text).digest("hex");
+    await writeFile(join(siteB, "sw.js"), worker.replace(versionA, `${versionA}-b`).replace(digest(pageA), digest(pageB)));
     let server = await serve(siteA);
     // A server of its own, so an origin no other test's page has had a service worker for.
     const page = await newPage(browser, server.url, fingerprints, undefined, { privateContext: false });
@@ -528,17 +705,36 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
         assert.deepEqual(installabilityErrors, [], "Chromium would not install the page");
       }
 
+      // The kept program damaged (its bytes zeroed, its size kept): online, the page runs, and the
+      // kept copy is whole again.
+      const damage = (name) => page.evaluate(async (cacheName) => {
+        const cache = await caches.open(cacheName);
+        const size = (await (await cache.match("vexlo-kidney.wasm")).arrayBuffer()).byteLength;
+        await cache.put("vexlo-kidney.wasm", new Response(new Uint8Array(size), { headers: { "Content-Type": "application/wasm" } }));
+      }, name);
+      const keptDigest = (name) => page.evaluate(async (cacheName) => {
+        const kept = await (await caches.open(cacheName)).match("vexlo-kidney.wasm");
+        const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await kept.arrayBuffer()));
+        return [...digest].map((byte) => byte.toString(16).padStart(2, "0")).join("");
+      }, name);
+      const wholeDigest = createHash("sha256").update(await readFile(join(siteA, "vexlo-kidney.wasm"))).digest("hex");
+      await damage(`vexlo-kidney-${versionA}`);
+      await page.reload();
+      await running();
+      assert.equal(await keptDigest(`vexlo-kidney-${versionA}`), wholeDigest, "the damaged copy was not mended");
+
       // The network gone: the kept copy runs.
       await server.stop();
       await page.reload();
       await running();
       assert.equal(await copy(), "A");
 
-      // Version B served in its place: it runs, and its service worker replaces A's copy.
+      // Version B served in its place: the kept version runs at once, while B is fetched in the
+      // background and replaces it; the next visit runs B.
       server = await serve(siteB, server.port);
       await page.reload();
       await running();
-      assert.equal(await copy(), "B", "the new version did not run");
+      assert.equal(await copy(), "A", "the kept version did not run first");
       // Chromium holds back its service workers' updates while the program runs (to look for a
       // new version, or to install it), and lets them go when it ends.
       if (engine === "chromium") {
@@ -549,6 +745,9 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
       await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: kChangeMs },
                                  `vexlo-kidney-${versionA}-b`);
       assert.deepEqual(await kept(), [`vexlo-kidney-${versionA}-b`]);
+      await page.reload();
+      await running();
+      assert.equal(await copy(), "B", "the new version did not run at the next visit");
     } finally {
       await server.stop();
       await rm(work, { recursive: true, force: true });

@@ -13,6 +13,8 @@ import { Builder, Key, Origin } from "selenium-webdriver";
 const namedKeys = {
   Escape: Key.ESCAPE,
   Shift: Key.SHIFT,
+  Tab: Key.TAB,
+  Enter: Key.ENTER,
   NumpadMultiply: Key.MULTIPLY,
   NumpadAdd: Key.ADD,
   NumpadSubtract: Key.SUBTRACT,
