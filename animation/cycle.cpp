@@ -50,18 +50,18 @@ std::uint64_t pause_turns(float k) {
   return whole == std::numeric_limits<std::uint64_t>::max() ? whole : whole + 1;
 }
 
-void Pause(AnimationState& state, Platform& platform) {
-  platform.spin_pause_turns(pause_turns(state.k));  // k is read once, before counting
-  platform.DoEvents(state);
+void Pause(AnimationState& state, Form& form) {
+  form.spin_pause_turns(pause_turns(state.k));  // k is read once, before counting
+  form.DoEvents(state);
 }
 
-void Form_Activate(AnimationState& state, Platform& platform) {
-  platform.bind_slot(0);
-  platform.show_slot(0);
+void Form_Activate(AnimationState& state, Form& form) {
+  form.bind_slot(0);
+  form.show_slot(0);
   for (int slot = 1; slot < kFrameCount; ++slot) {
-    platform.bind_slot(slot);
-    platform.DoEvents(state);
-    if (platform.ended()) return;
+    form.bind_slot(slot);
+    form.DoEvents(state);
+    if (form.ended()) return;
   }
 
   state.n = command::kRunning;
@@ -69,9 +69,9 @@ void Form_Activate(AnimationState& state, Platform& platform) {
 
   while (true) {
     advance_frame(state);
-    platform.show_slot(state.l);
-    Pause(state, platform);
-    if (platform.ended()) return;
+    form.show_slot(state.l);
+    Pause(state, form);
+    if (form.ended()) return;
   }
 }
 

@@ -5,15 +5,15 @@
 #include <cstdint>
 
 #include "animation_state.h"
-#include "platform.h"
+#include "form.h"
 
 namespace animation {
 
 // Form_Activate: binds the kFrameCount slots (showing slot 0 at once and pumping events after each
-// later slot), sets n and k for the start, then runs the cycle until platform.end() is called.
+// later slot), sets n and k for the start, then runs the cycle until form.end() is called.
 // Returns as soon as the program has been asked to end, during binding or in the cycle.
-// Exceptions from the platform pass through.
-void Form_Activate(AnimationState& state, Platform& platform);
+// Exceptions from the form pass through.
+void Form_Activate(AnimationState& state, Form& form);
 
 // One cycle's move of the frame: consumes the request in state.n and advances state.l.
 // Pure arithmetic; the cycle shows slot state.l and pauses after it.
@@ -25,6 +25,6 @@ void advance_frame(AnimationState& state);
 
 // Pause: counts pause_turns(state.k) turns, then runs the event pump once (whose handlers may
 // change state).
-void Pause(AnimationState& state, Platform& platform);
+void Pause(AnimationState& state, Form& form);
 
 }  // namespace animation

@@ -1,6 +1,18 @@
 // What the program needs of the desktop it runs on beyond what SDL gives, at the few moments it
-// needs it. One implementation per system (app/linux, app/windows, app/web), chosen when the
-// project is configured; the rest of the program never asks which system it runs on.
+// needs it: where one system differs from another. One implementation per system (app/linux,
+// app/windows, app/web), chosen when the project is configured (VEXLO_DESKTOP; the system's build
+// choices are its app/<system>/system.cmake); the rest of the program never asks which system it
+// runs on. (What the animation cycle drives is another seam: animation::Form, in animation/form.h.)
+//
+// A new system implements every function; where it has nothing to do, it may answer as one with
+// nothing to offer (each function says how):
+//   must do:       prepare_video, sleep_until
+//   may do nothing: prepare_process, window_created, window_shown, picture_presented,
+//                   after_window_work, place_frame (never called unless window_frame says a
+//                   window manager places the window), report_failure (stderr has the message)
+//   may answer:    prepare_text_output true (a standard output always there), show_text false,
+//                   window_scale 1, window_frame {} (no window manager), copy_number 0,
+//                   display_depth_bits 0
 #pragma once
 
 #include <SDL.h>

@@ -9,8 +9,8 @@ InputBatch translate(const SDL_Event& event, int scale) {
   InputBatch batch;
   switch (event.type) {
     case SDL_TEXTINPUT:
-      input::for_each_ascii_code(event.text.text,
-                                 [&batch](std::int16_t code) { batch.push(input::key_event(code)); });
+      for_each_ascii_code(event.text.text,
+                          [&batch](std::int16_t code) { batch.push(input::key_event(code)); });
       break;
     case SDL_KEYDOWN:
       if (event.key.keysym.sym == SDLK_ESCAPE) batch.push(input::key_event(input::kEscapeCode));

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "caption.h"
 #include "desktop.h"
 #include "input_event.h"
 #include "layout.h"
@@ -17,7 +18,7 @@ namespace app {
 namespace {
 
 WindowPtr create_window() {
-  const std::string caption(kCaption);
+  const std::string caption(layout::kCaption);
   // Hidden until its size and place are chosen: a renderer that needs OpenGL makes SDL re-create
   // it.
   WindowPtr window(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,

@@ -1,6 +1,6 @@
 // The window VexloKidney: its picture area Picture1, the slot table pics, the screen that draws
-// into it and the pacing of shows; the SDL side of the animation's platform (bind, show, pump,
-// spin, end). The chief header of the program.
+// into it and the pacing of shows: the animation's form (animation::Form: bind, show, pump, spin,
+// end) on SDL. The chief header of the program.
 #pragma once
 
 #include <array>
@@ -10,20 +10,15 @@
 #include <string_view>
 
 #include "animation_state.h"
+#include "form.h"
 #include "frame_pacer.h"
 #include "jpeg_decoder.h"
-#include "platform.h"
 #include "screen.h"
 #include "sdl_owners.h"
 
 namespace app {
 
-inline constexpr std::string_view kCaption =
-    "Kidney Cam and Roller Yoke"
-    "                "
-    "Use: SpaceBar + - / * mouse , .      ESC to Quit";
-
-class VexloKidney final : public animation::Platform {
+class VexloKidney final : public animation::Form {
  public:
   // How shows are paced: at most one per display refresh, or not at all (for measuring the
   // cost of showing a slide).

@@ -29,8 +29,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using xharness::operator""ms;
-using xharness::operator""s;
+using harness::operator""ms;
+using harness::operator""s;
 // Polling this often keeps the measuring error of the launch time near a millisecond.
 constexpr std::chrono::microseconds kFinePoll{1000};
 
@@ -60,7 +60,7 @@ struct SlideRows {
       for (int x = 0; x < layout::kVisibleWidthPx; ++x) {
         const auto got = static_cast<std::uint32_t>(XGetPixel(image, x, 0));
         difference +=
-            xharness::channel_difference(got, pixels[xharness::pixel_index(x, row, layout::kVisibleWidthPx)]);
+            harness::channel_difference(got, pixels[harness::pixel_index(x, row, layout::kVisibleWidthPx)]);
       }
       XDestroyImage(image);
       if (difference > 2L * 3 * layout::kVisibleWidthPx) return false;  // mean over 2 levels a channel
@@ -69,13 +69,13 @@ struct SlideRows {
   }
 };
 
-SlideRows slide_rows(const xharness::SlideMatcher& matcher) {
+SlideRows slide_rows(const harness::SlideMatcher& matcher) {
   SlideRows result{{}, matcher.visible_slide(0)};
   std::vector<std::pair<long, int>> brightness;
   for (int row = 0; row < layout::kVisibleHeightPx; ++row) {
     long sum = 0;
     for (int x = 0; x < layout::kVisibleWidthPx; ++x) {
-      const std::uint32_t v = result.pixels[xharness::pixel_index(x, row, layout::kVisibleWidthPx)];
+      const std::uint32_t v = result.pixels[harness::pixel_index(x, row, layout::kVisibleWidthPx)];
       sum += static_cast<long>(((v >> 16) & 0xFFU) + ((v >> 8) & 0xFFU) + (v & 0xFFU));
     }
     brightness.emplace_back(sum, row);
@@ -89,9 +89,9 @@ SlideRows slide_rows(const xharness::SlideMatcher& matcher) {
 }
 
 // The first window mapped on the display from now on, as the server reports it.
-Window wait_for_map(xharness::XClient& client) {
+Window wait_for_map(harness::XClient& client) {
   Window window = None;
-  xharness::wait_until(
+  harness::wait_until(
       [&] {
         while (XPending(client.display()) > 0) {
           XEvent event;
@@ -115,39 +115,38 @@ struct Pace {
   double frames_per_second;
 };
 
-Pace measure_pace(xharness::XClient& client, Window window, const xharness::SlideMatcher& matcher,
-                  pid_t pid) {
-  xharness::ScreenWatch watch(client, window, matcher);
-  const double cpu_before = xharness::cpu_seconds(pid);
+Pace measure_pace(harness::XClient& client, Window window, const harness::SlideMatcher& matcher, pid_t pid) {
+  harness::ScreenWatch watch(client, window, matcher);
+  const double cpu_before = harness::cpu_seconds(pid);
   const auto start = Clock::now();
-  const double fps = xharness::presents_per_second(watch, 3s);
-  return {100.0 * (xharness::cpu_seconds(pid) - cpu_before) / (xharness::ms_since(start) / 1000.0), fps};
+  const double fps = harness::presents_per_second(watch, 3s);
+  return {100.0 * (harness::cpu_seconds(pid) - cpu_before) / (harness::ms_since(start) / 1000.0), fps};
 }
 
-Launch launch(const Program& program, xharness::XClient& client, const std::string& display_name,
-              const SlideRows& slide, const xharness::SlideMatcher& matcher, std::array<Pace, 2>* paces) {
+Launch launch(const Program& program, harness::XClient& client, const std::string& display_name,
+              const SlideRows& slide, const harness::SlideMatcher& matcher, std::array<Pace, 2>* paces) {
   // Drain the notifications of earlier launches.
   while (XPending(client.display()) > 0) {
     XEvent event;
     XNextEvent(client.display(), &event);
   }
   const auto started = Clock::now();
-  xharness::ViewerProcess process(program.executable, display_name, {.arguments = program.arguments});
+  harness::ViewerProcess process(program.executable, display_name, {.arguments = program.arguments});
   const Window window = wait_for_map(client);
   if (window == None) throw std::runtime_error(program.name + ": no window: " + process.stderr_text());
-  const bool shown = xharness::wait_until(
+  const bool shown = harness::wait_until(
       [&] { return slide.on_screen(client.display(), window, program.picture_x_px, program.picture_y_px); },
       30s, kFinePoll);
-  const double elapsed = xharness::ms_since(started);
+  const double elapsed = harness::ms_since(started);
   if (!shown) throw std::runtime_error(program.name + ": slide 1 never appeared: " + process.stderr_text());
   if (program.is_viewer) {
     // Slide 2 on screen means the cycle runs, so binding is complete. (Within a level, so that
     // builds which decode with smoother chroma can be measured too.)
     const auto on_slide_2 = [&] {
-      const xharness::SlideMatcher::Nearest nearest = matcher.nearest(client.capture(window));
+      const harness::SlideMatcher::Nearest nearest = matcher.nearest(client.capture(window));
       return nearest.slot == 1 && nearest.mean_difference < 1.0;
     };
-    if (!xharness::wait_until(on_slide_2, 30s)) {
+    if (!harness::wait_until(on_slide_2, 30s)) {
       throw std::runtime_error("the viewer never showed slide 2");
     }
     if (paces != nullptr) {
@@ -156,7 +155,7 @@ Launch launch(const Program& program, xharness::XClient& client, const std::stri
       (*paces)[1] = measure_pace(client, window, matcher, process.pid());
     }
   }
-  const double rss_mib = static_cast<double>(xharness::proc_status_kib(process.pid(), "VmHWM")) / 1024.0;
+  const double rss_mib = static_cast<double>(harness::proc_status_kib(process.pid(), "VmHWM")) / 1024.0;
   kill(process.pid(), SIGTERM);
   if (!process.wait_for_exit(30s)) throw std::runtime_error(program.name + " did not end on SIGTERM");
   return {elapsed, rss_mib};
@@ -176,10 +175,10 @@ int main(int argc, char** argv) {
       {"reference-viewer", argv[2], {argv[3]}, layout::kBorderPx, layout::kBorderPx, false},
   };
   try {
-    xharness::XvfbServer server;
-    const xharness::SlideMatcher matcher;
+    harness::XvfbServer server;
+    const harness::SlideMatcher matcher;
     const SlideRows slide = slide_rows(matcher);
-    xharness::XClient client(server.display_name());
+    harness::XClient client(server.display_name());
     XSelectInput(client.display(), DefaultRootWindow(client.display()), SubstructureNotifyMask);
     XSync(client.display(), False);
 
@@ -213,13 +212,13 @@ int main(int argc, char** argv) {
         ms.push_back(l.first_picture_ms);
         mib.push_back(l.peak_rss_mib);
       }
-      const xharness::Summary t = xharness::summarize(ms);
-      const xharness::Summary m = xharness::summarize(mib);
+      const harness::Summary t = harness::summarize(ms);
+      const harness::Summary m = harness::summarize(mib);
       std::printf("| %s | %.1f (%.1f-%.1f) | %.1f (%.1f-%.1f) |\n", programs[p].name.c_str(), t.median, t.low,
                   t.high, m.median, m.low, m.high);
     }
-    const xharness::Summary feh = xharness::summarize(ratio_feh);
-    const xharness::Summary floor = xharness::summarize(ratio_floor);
+    const harness::Summary feh = harness::summarize(ratio_feh);
+    const harness::Summary floor = harness::summarize(ratio_floor);
     std::printf("\n| ratio of launch times, same round | median (min-max) |\n|---|---|\n");
     std::printf("| vexlo-kidney / feh | %.2f (%.2f-%.2f) |\n", feh.median, feh.low, feh.high);
     std::printf("| vexlo-kidney / reference-viewer | %.2f (%.2f-%.2f) |\n", floor.median, floor.low,

@@ -21,8 +21,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using xharness::operator""ms;
-using xharness::operator""s;
+using harness::operator""ms;
+using harness::operator""s;
 
 }  // namespace
 
@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
   }
   const auto duration = std::chrono::minutes(argc == 3 ? std::max(1, std::atoi(argv[2])) : 10);
   try {
-    xharness::XvfbServer server;
-    xharness::XClient client(server.display_name());
-    xharness::ViewerProcess viewer(argv[1], server.display_name());
+    harness::XvfbServer server;
+    harness::XClient client(server.display_name());
+    harness::ViewerProcess viewer(argv[1], server.display_name());
     const Window window = client.wait_for_window(viewer.pid(), 30s);
     if (window == None) throw std::runtime_error("no window: " + viewer.stderr_text());
     client.focus(window);
@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
       ++events;
       std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(1, 40)(rng)));
       if (Clock::now() >= next_sample) {
-        last_rss = xharness::proc_status_kib(viewer.pid(), "VmRSS");
+        last_rss = harness::proc_status_kib(viewer.pid(), "VmRSS");
         const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
         if (minutes >= 1.0 && warm_rss < 0) warm_rss = last_rss;  // after a minute of warm-up
         max_rss = std::max(max_rss, last_rss);

@@ -25,7 +25,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using xharness::operator""s;
+using harness::operator""s;
 
 struct Run {
   double launch_ms;     // process start to the first slide on screen
@@ -37,7 +37,7 @@ struct Run {
 // Watches the started viewer for its first slide on screen and then another, with
 // `slot_on_screen` (-1 while none is known). A look on Wayland takes longer than slide 1 stays
 // on screen, so the first slide is whichever a look catches first.
-Run run(xharness::ViewerProcess& viewer, const std::function<int()>& slot_on_screen) {
+Run run(harness::ViewerProcess& viewer, const std::function<int()>& slot_on_screen) {
   const auto started = Clock::now();
   int looks = 0;
   const auto look = [&] {
@@ -45,19 +45,19 @@ Run run(xharness::ViewerProcess& viewer, const std::function<int()>& slot_on_scr
     return slot_on_screen();
   };
   int first = -1;
-  if (!xharness::wait_until([&] { return (first = look()) >= 0; }, 60s, std::chrono::microseconds(1000)))
+  if (!harness::wait_until([&] { return (first = look()) >= 0; }, 60s, std::chrono::microseconds(1000)))
     throw std::runtime_error("no slide appeared: " + viewer.stderr_text());
-  Run result{xharness::ms_since(started), 0, 0, 0};
+  Run result{harness::ms_since(started), 0, 0, 0};
   result.look_ms = result.launch_ms / looks;
-  if (!xharness::wait_until(
+  if (!harness::wait_until(
           [&] {
             const int now = look();
             return now >= 0 && now != first;
           },
           60s))
     throw std::runtime_error("the loop never ran: " + viewer.stderr_text());
-  result.peak_rss_mib = static_cast<double>(xharness::proc_status_kib(viewer.pid(), "VmHWM")) / 1024.0;
-  result.threads = xharness::proc_status_kib(viewer.pid(), "Threads");
+  result.peak_rss_mib = static_cast<double>(harness::proc_status_kib(viewer.pid(), "VmHWM")) / 1024.0;
+  result.threads = harness::proc_status_kib(viewer.pid(), "Threads");
   return result;
 }
 
@@ -71,19 +71,19 @@ int main(int argc, char** argv) {
   const int rounds = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
   const std::vector<std::string> command = {argv[1]};
   try {
-    const xharness::SlideMatcher matcher;
-    const xharness::XvfbServer server;
-    xharness::XClient client(server.display_name());
-    const xharness::SwayCompositor sway;
+    const harness::SlideMatcher matcher;
+    const harness::XvfbServer server;
+    harness::XClient client(server.display_name());
+    const harness::SwayCompositor sway;
     const auto on_x11 = [&] {
-      xharness::ViewerProcess viewer(command, server.display_name());
+      harness::ViewerProcess viewer(command, server.display_name());
       return run(viewer, [&] {
         const Window window = client.wait_for_window(viewer.pid(), std::chrono::milliseconds(0));
         return window == None ? -1 : matcher.identify(client.capture(window));
       });
     };
     const auto on_wayland = [&] {
-      xharness::ViewerProcess viewer(command, "", {.set_variables = sway.client_variables()});
+      harness::ViewerProcess viewer(command, "", {.set_variables = sway.client_variables()});
       return run(viewer, [&] {
         return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
       });
@@ -115,17 +115,17 @@ int main(int argc, char** argv) {
         rss.push_back(r.peak_rss_mib);
         threads.push_back(static_cast<double>(r.threads));
       }
-      const xharness::Summary l = xharness::summarize(launch);
-      const xharness::Summary k = xharness::summarize(look);
-      const xharness::Summary m = xharness::summarize(rss);
-      const xharness::Summary t = xharness::summarize(threads);
+      const harness::Summary l = harness::summarize(launch);
+      const harness::Summary k = harness::summarize(look);
+      const harness::Summary m = harness::summarize(rss);
+      const harness::Summary t = harness::summarize(threads);
       std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f |\n", names[side], l.median,
                   l.low, l.high, k.median, m.median, m.low, m.high, t.median);
     }
     std::vector<double> ratios;
     for (std::size_t r = 0; r < runs[0].size(); ++r)
       ratios.push_back(runs[1][r].launch_ms / runs[0][r].launch_ms);
-    const xharness::Summary ratio = xharness::summarize(ratios);
+    const harness::Summary ratio = harness::summarize(ratios);
     std::printf(
         "\n| launch to a slide on screen, Wayland / X11, same round | %.2f (%.2f-%.2f) |\n|---|---|\n",
         ratio.median, ratio.low, ratio.high);

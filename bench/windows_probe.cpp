@@ -24,7 +24,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using xharness::operator""s;
+using harness::operator""s;
 
 struct Run {
   double launch_ms;  // process start to slide 1 on screen
@@ -33,27 +33,27 @@ struct Run {
   int presents;      // pictures that reached the screen meanwhile
 };
 
-Run run(const std::vector<std::string>& command, xharness::XClient& client, const std::string& display_name,
-        const xharness::SlideMatcher& matcher, bool watch_pace) {
+Run run(const std::vector<std::string>& command, harness::XClient& client, const std::string& display_name,
+        const harness::SlideMatcher& matcher, bool watch_pace) {
   const auto started = Clock::now();
-  xharness::ViewerProcess viewer(command, display_name);
+  harness::ViewerProcess viewer(command, display_name);
   const Window window = client.wait_for_window(viewer.pid(), 60s);
   if (window == None) throw std::runtime_error("no window: " + viewer.stderr_text());
-  if (!xharness::wait_until([&] { return matcher.identify(client.capture(window)) == 0; }, 60s,
-                            std::chrono::microseconds(1000))) {
+  if (!harness::wait_until([&] { return matcher.identify(client.capture(window)) == 0; }, 60s,
+                           std::chrono::microseconds(1000))) {
     throw std::runtime_error("slide 1 never appeared: " + viewer.stderr_text());
   }
-  Run result{xharness::ms_since(started), 0, 0, 0};
+  Run result{harness::ms_since(started), 0, 0, 0};
   if (watch_pace) {
     // Each look's advance from the slide before, and the presents between: the loop moves one
     // slide a present unless a present never reached the screen.
-    xharness::ScreenWatch watch(client, window, matcher);
+    harness::ScreenWatch watch(client, window, matcher);
     int last = watch.look().slot;
     const auto until = Clock::now() + 6s;
     while (Clock::now() < until) {
-      const xharness::ScreenWatch::Look seen = watch.look();
+      const harness::ScreenWatch::Look seen = watch.look();
       result.presents += seen.presents;
-      if (seen.slot >= 0 && last >= 0) result.slides += xharness::plus(seen.slot, -last);
+      if (seen.slot >= 0 && last >= 0) result.slides += harness::plus(seen.slot, -last);
       if (seen.slot >= 0) last = seen.slot;
     }
   }
@@ -62,7 +62,7 @@ Run run(const std::vector<std::string>& command, xharness::XClient& client, cons
   client.key("Escape");
   const std::optional<int> status = viewer.wait_for_exit(60s);
   if (status != 0) throw std::runtime_error("did not end with status 0 on Escape: " + viewer.stderr_text());
-  result.quit_ms = xharness::ms_since(quit);
+  result.quit_ms = harness::ms_since(quit);
   return result;
 }
 
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
   const std::vector<std::vector<std::string>> commands = {{argv[1]}, {argv[2], argv[3]}};
   const char* const names[] = {"Linux program", "Windows program under Wine"};
   try {
-    xharness::XvfbServer server;
-    const xharness::WindowManager window_manager(server.display_name());
-    xharness::XClient client(server.display_name());
-    const xharness::SlideMatcher matcher;
+    harness::XvfbServer server;
+    const harness::WindowManager window_manager(server.display_name());
+    harness::XClient client(server.display_name());
+    const harness::SlideMatcher matcher;
     std::vector<Run> runs[2];
     for (int round = 0; round < rounds; ++round) {
       for (std::size_t i = 0; i < 2; ++i) {
@@ -104,12 +104,12 @@ int main(int argc, char** argv) {
         launch.push_back(r.launch_ms);
         quit.push_back(r.quit_ms);
       }
-      const xharness::Summary l = xharness::summarize(launch);
-      const xharness::Summary q = xharness::summarize(quit);
+      const harness::Summary l = harness::summarize(launch);
+      const harness::Summary q = harness::summarize(quit);
       std::printf("| %s | %.0f (%.0f-%.0f) | %.0f (%.0f-%.0f) | %d / %d |\n", names[p], l.median, l.low,
                   l.high, q.median, q.low, q.high, runs[p][0].slides, runs[p][0].presents);
     }
-    const xharness::Summary ratio = xharness::summarize(ratios);
+    const harness::Summary ratio = harness::summarize(ratios);
     std::printf("\n| launch to slide 1, Wine / Linux, same round | %.1f (%.1f-%.1f) |\n|---|---|\n",
                 ratio.median, ratio.low, ratio.high);
     return 0;

@@ -1,5 +1,5 @@
-# Every third-party dependency, found once for the whole build; the imported targets made here
-# are visible in every folder.
+# Every third-party dependency that all systems share, found once for the whole build; the
+# imported targets made here are visible in every folder. A system's own: its system.cmake.
 
 # SDL2: Debian's shared library, or the static one the cross builds make (third_party/); both
 # are linked as SDL2::SDL2.
@@ -11,15 +11,8 @@ endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
 
-if(VEXLO_DESKTOP STREQUAL "linux")
-  find_package(X11 REQUIRED)
-  pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
-endif()
 if(VEXLO_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  if(VEXLO_DESKTOP STREQUAL "linux")
-    find_package(PNG REQUIRED)  # the end-to-end tests read the installed icons
-  endif()
 endif()
 if(VEXLO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

@@ -7,10 +7,10 @@
 #                          a slide's size, the window's client area and the picture area's
 #                          border (layout/layout.h);
 #   VEXLO_PAGE_TITLE, VEXLO_PAGE_GAP, VEXLO_PAGE_USAGE
-#                          the caption (app/vexlo_kidney.h's kCaption) cut where it may wrap: its
+#                          the caption (layout/caption.h's kCaption) cut where it may wrap: its
 #                          title, the spaces after it and the usage line;
-#   VEXLO_PAGE_KEY_BUTTONS the on-screen key buttons, HTML, each titled with its key's effect
-#                          from data/controls.txt.
+#   VEXLO_PAGE_KEY_BUTTONS the on-screen key buttons, HTML: one for each line of
+#                          data/controls.txt that names a key, titled with its effect.
 # Fails the configure step, naming what it could not find.
 function(vexlo_read_page_facts source_dir)
   file(READ ${source_dir}/layout/layout.h layout)
@@ -24,9 +24,9 @@ function(vexlo_read_page_facts source_dir)
     set(VEXLO_PAGE_${name} ${value} PARENT_SCOPE)
   endforeach()
 
-  file(READ ${source_dir}/app/vexlo_kidney.h window)
+  file(READ ${source_dir}/layout/caption.h window)
   if(NOT window MATCHES "kCaption =([^;]*);")
-    message(FATAL_ERROR "app/vexlo_kidney.h: no kCaption")
+    message(FATAL_ERROR "layout/caption.h: no kCaption")
   endif()
   string(REGEX MATCHALL "\"[^\"]*\"" pieces "${CMAKE_MATCH_1}")
   string(REPLACE "\"" "" caption "${pieces}")
@@ -38,40 +38,38 @@ function(vexlo_read_page_facts source_dir)
     string(SUBSTRING "${caption}" ${title_end} -1 rest)
   endif()
   if(title_end LESS 1 OR NOT rest MATCHES "^(  +)([^ ].*)$")
-    message(FATAL_ERROR "app/vexlo_kidney.h: the caption has no run of spaces between title and usage")
+    message(FATAL_ERROR "layout/caption.h: the caption has no run of spaces between title and usage")
   endif()
   set(VEXLO_PAGE_TITLE "${title}" PARENT_SCOPE)
   set(VEXLO_PAGE_GAP "${CMAKE_MATCH_1}" PARENT_SCOPE)
   set(VEXLO_PAGE_USAGE "${CMAKE_MATCH_2}" PARENT_SCOPE)
 
-  # Each button: the key it sends (a character, or Escape), its label, and the controls line that
-  # names it.
+  # A button for each line of the controls that names a key: its first key in backticks (a
+  # character), or Escape (labelled as keyboards label it), titled with the line's effect.
   file(STRINGS ${source_dir}/data/controls.txt lines)
   set(buttons "")
-  foreach(button IN ITEMS "+|+|`+`" "-|-|`-`" "/|/|`/`" "*|*|`*`" "Escape|Esc|Escape")
-    string(REPLACE "|" ";" button "${button}")
-    list(GET button 0 key)
-    list(GET button 1 label)
-    list(GET button 2 named)
-    set(effect "")
-    foreach(line IN LISTS lines)
-      string(FIND "${line}" "\t" tab)
-      string(SUBSTRING "${line}" 0 ${tab} input)
-      string(FIND "${input}" "${named}" found)
-      if(found GREATER -1)
-        math(EXPR after "${tab} + 1")
-        string(SUBSTRING "${line}" ${after} -1 effect)
-        break()
-      endif()
-    endforeach()
-    if(effect STREQUAL "")
-      message(FATAL_ERROR "data/controls.txt: no line for ${named}")
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" "\t" tab)
+    string(SUBSTRING "${line}" 0 ${tab} input)
+    math(EXPR after "${tab} + 1")
+    string(SUBSTRING "${line}" ${after} -1 effect)
+    if(input MATCHES "`([^`]+)`")
+      set(key "${CMAKE_MATCH_1}")
+      set(label "${CMAKE_MATCH_1}")
+    elseif(input MATCHES "Escape")
+      set(key Escape)
+      set(label Esc)
+    else()
+      continue()
     endif()
     string(REPLACE "&" "&amp;" effect "${effect}")
     string(REPLACE "\"" "&quot;" effect "${effect}")
     string(REPLACE "<" "&lt;" effect "${effect}")
     string(APPEND buttons "    <button type=\"button\" data-key=\"${key}\" title=\"${effect}\">${label}</button>\n")
   endforeach()
+  if(buttons STREQUAL "")
+    message(FATAL_ERROR "data/controls.txt: no line names a key")
+  endif()
   string(STRIP "${buttons}" buttons)
   set(VEXLO_PAGE_KEY_BUTTONS "${buttons}" PARENT_SCOPE)
 endfunction()

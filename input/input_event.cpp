@@ -13,11 +13,11 @@ constexpr std::int16_t kUnreadModifiers = 0;
 
 }  // namespace
 
-void deliver(const InputEvent& event, animation::AnimationState& state, animation::Platform& platform) {
+void deliver(const InputEvent& event, animation::AnimationState& state, animation::Form& form) {
   switch (event.kind) {
     case InputEvent::Kind::kKey: {
       std::int16_t key_ascii = event.key_code;
-      Picture1_KeyPress(state, platform, key_ascii);
+      Picture1_KeyPress(state, form, key_ascii);
       break;
     }
     case InputEvent::Kind::kMove: {
@@ -29,17 +29,17 @@ void deliver(const InputEvent& event, animation::AnimationState& state, animatio
       Picture1_Click(state);
       break;
     case InputEvent::Kind::kDoubleClick:
-      Picture1_DblClick(platform);
+      Picture1_DblClick(form);
       break;
   }
 }
 
 std::size_t deliver_until_ended(std::span<const InputEvent> events, animation::AnimationState& state,
-                                animation::Platform& platform) {
+                                animation::Form& form) {
   std::size_t delivered = 0;
   for (const InputEvent& event : events) {
-    if (platform.ended()) break;
-    deliver(event, state, platform);
+    if (form.ended()) break;
+    deliver(event, state, form);
     ++delivered;
   }
   return delivered;

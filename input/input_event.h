@@ -7,7 +7,7 @@
 #include <span>
 
 #include "animation_state.h"
-#include "platform.h"
+#include "form.h"
 
 namespace input {
 
@@ -34,13 +34,13 @@ inline constexpr InputEvent kDoubleClickEvent{InputEvent::Kind::kDoubleClick};
 
 // Runs the handler of `event` on `state`: Picture1_KeyPress, Picture1_MouseMove (with the
 // position in picture units), Picture1_Click or Picture1_DblClick. A handler that quits calls
-// platform.end(). Allocates nothing; throws only what the handler throws.
-void deliver(const InputEvent& event, animation::AnimationState& state, animation::Platform& platform);
+// form.end(). Allocates nothing; throws only what the handler throws.
+void deliver(const InputEvent& event, animation::AnimationState& state, animation::Form& form);
 
-// Delivers `events` in order, as one pump does, until the program has ended (platform.ended()):
+// Delivers `events` in order, as one pump does, until the program has ended (form.ended()):
 // nothing is delivered after the end. Returns how many were delivered. Allocates nothing; throws
 // only what a handler throws.
 std::size_t deliver_until_ended(std::span<const InputEvent> events, animation::AnimationState& state,
-                                animation::Platform& platform);
+                                animation::Form& form);
 
 }  // namespace input

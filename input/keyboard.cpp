@@ -2,10 +2,9 @@
 
 namespace input {
 
-void Picture1_KeyPress(animation::AnimationState& state, animation::Platform& platform,
-                       std::int16_t& key_ascii) {
+void Picture1_KeyPress(animation::AnimationState& state, animation::Form& form, std::int16_t& key_ascii) {
   if (key_ascii == kEscapeCode) {
-    platform.end();
+    form.end();
     return;
   }
   for (const KeyBinding& binding : kKeyTable) {

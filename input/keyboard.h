@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animation_state.h"
-#include "platform.h"
+#include "form.h"
 
 namespace input {
 
@@ -27,9 +27,8 @@ inline constexpr std::array<KeyBinding, 7> kKeyTable{{
     {'.', animation::command::kStepForward},
 }};
 
-// Handles one character: Escape (27) asks the platform to end; a character of kKeyTable stores
+// Handles one character: Escape (27) asks the form to end; a character of kKeyTable stores
 // its request in state.n. key_ascii is read, never changed.
-void Picture1_KeyPress(animation::AnimationState& state, animation::Platform& platform,
-                       std::int16_t& key_ascii);
+void Picture1_KeyPress(animation::AnimationState& state, animation::Form& form, std::int16_t& key_ascii);
 
 }  // namespace input

@@ -32,6 +32,6 @@ void Picture1_Click(animation::AnimationState& state) {
   }
 }
 
-void Picture1_DblClick(animation::Platform& platform) { platform.end(); }
+void Picture1_DblClick(animation::Form& form) { form.end(); }
 
 }  // namespace input

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "animation_state.h"
-#include "platform.h"
+#include "form.h"
 
 namespace input {
 
@@ -22,7 +22,7 @@ void Picture1_MouseMove(animation::AnimationState& state, std::int16_t button, s
 // Toggles mouse-step mode; switching it on saves n, mm, m and switching it off restores them.
 void Picture1_Click(animation::AnimationState& state);
 
-// Asks the platform to end the program.
-void Picture1_DblClick(animation::Platform& platform);
+// Asks the form to end the program.
+void Picture1_DblClick(animation::Form& form);
 
 }  // namespace input

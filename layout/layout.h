@@ -1,6 +1,6 @@
 // The program's fixed sizes, each stated once: the slide set, the window's client area and the
 // picture area inside it. The window, the pointer units, the tests, the benchmarks and the slide
-// renderer (through render/cam-profile) all take their numbers from here.
+// renderer (through tools/slides/render/cam-profile) all take their numbers from here.
 #pragma once
 
 namespace layout {

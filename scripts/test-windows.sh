@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Windows program (scripts/build-windows.sh) and tests it where it runs, under Wine
 # in a fresh Wine prefix: the unit tests, --help and --version, and the end-to-end suite (whose
-# tests of Linux-only behaviour skip themselves), with the Linux harness (xharness) against the .exe in a private Xvfb
+# tests of Linux-only behaviour skip themselves), with the Linux harness (tests/harness) against the .exe in a private Xvfb
 # with openbox as the window manager, as on a user's desktop. Exit status 1 if anything fails.
 # Usage: scripts/test-windows.sh
 set -euo pipefail

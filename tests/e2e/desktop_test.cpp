@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-using xharness::StartupListener;
+using harness::StartupListener;
 
 // A launch id as menus make them, with a space and a quote that the message must carry intact.
 const std::string kLaunchId = R"(vexlo-test-1234 "menu" \launch_TIME42)";
@@ -33,7 +33,7 @@ const std::string kLaunchId = R"(vexlo-test-1234 "menu" \launch_TIME42)";
 TEST(LaunchFeedback, EndsTheLaunchTheDesktopStarted) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "launch feedback";
   XvfbServer server;
-  const xharness::WindowManager window_manager(server.display_name());
+  const harness::WindowManager window_manager(server.display_name());
   StartupListener listener(server.display_name());
   XClient client(server.display_name());
   ViewerProcess viewer(viewer_command(), server.display_name(),
@@ -131,10 +131,10 @@ std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, i
   const int width = scale * layout::kClientWidthPx;
   for (int y = 0; y < layout::kClientHeightPx; ++y) {
     for (int x = 0; x < layout::kClientWidthPx; ++x) {
-      const std::uint32_t pixel = pixels[xharness::pixel_index(scale * x, scale * y, width)];
+      const std::uint32_t pixel = pixels[harness::pixel_index(scale * x, scale * y, width)];
       for (int dy = 0; dy < scale; ++dy) {
         for (int dx = 0; dx < scale; ++dx) {
-          if (pixels[xharness::pixel_index(scale * x + dx, scale * y + dy, width)] != pixel) return {};
+          if (pixels[harness::pixel_index(scale * x + dx, scale * y + dy, width)] != pixel) return {};
         }
       }
       designed.push_back(pixel);
@@ -207,12 +207,12 @@ TEST(CommandLine, HelpAndVersionPrintWithoutADisplay) {
       {{"--version"}, version},
       {{"--version", "--help"}, version},
   };
-  const auto no_display = xharness::environment_for("", {"WAYLAND_DISPLAY"});
+  const auto no_display = harness::environment_for("", {"WAYLAND_DISPLAY"});
   for (const Case& c : cases) {
     std::vector<std::string> argv = viewer_command();
     argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
     SCOPED_TRACE(c.arguments.front());
-    const xharness::Output output = xharness::output_of(argv, no_display);
+    const harness::Output output = harness::output_of(argv, no_display);
     EXPECT_EQ(output.status, 0);
     EXPECT_EQ(output.text.rfind(c.printed_start, 0), 0U) << output.text;
     if (c.arguments.front() == "--help") {
@@ -254,7 +254,7 @@ TEST(CommandLine, WindowsShowsTheTextInABoxWithoutAConsole) {
   if (viewer_is_linux())
     GTEST_SKIP() << "a Windows program's behaviour: a Linux program always has a standard output";
   XvfbServer server;
-  const xharness::WindowManager window_manager(server.display_name());
+  const harness::WindowManager window_manager(server.display_name());
   XClient client(server.display_name());
   struct Case {
     const char* argument;

@@ -91,11 +91,11 @@ TEST_F(ViewerInputTest, StepModeFollowsThePointer) {
 TEST_F(ViewerInputTest, PointerSpeedsTheLoopUp) {
   start_viewer();
   ASSERT_GE(wait_for_any_slot(), 0);
-  const double start_pace = xharness::presents_per_second(*watch_, 3s);
+  const double start_pace = harness::presents_per_second(*watch_, 3s);
   // Lower right of the picture: the slowest pointer speed, still far above the start pace.
   // (Faster positions would outrun the screen sampling and be miscounted.)
   client_->move_pointer(window_, 1000, 700);
-  const double pointer_pace = xharness::presents_per_second(*watch_, 3s);
+  const double pointer_pace = harness::presents_per_second(*watch_, 3s);
   std::cout << "frames per second: start pace " << start_pace << ", after a pointer move " << pointer_pace
             << "\n";
   EXPECT_GT(start_pace, 0.0);

@@ -42,11 +42,11 @@ TEST_F(ViewerTest, SurvivesAnySizeForcedOnItsWindow) {
     client_->resize(window_, size.width, size.height);
     // A cycle at the start pace takes about a tenth of a second of CPU time; half a second
     // spans several, each with a show and a pump.
-    const double cpu_before = xharness::cpu_seconds(viewer_->pid());
+    const double cpu_before = harness::cpu_seconds(viewer_->pid());
     EXPECT_TRUE(wait_until(
         [&] {
           return viewer_->wait_for_exit(0ms).has_value() ||
-                 xharness::cpu_seconds(viewer_->pid()) - cpu_before >= 0.5;
+                 harness::cpu_seconds(viewer_->pid()) - cpu_before >= 0.5;
         },
         kStartTimeout));
     ASSERT_FALSE(viewer_->wait_for_exit(0ms).has_value()) << "ended: " << viewer_->stderr_text();
@@ -144,17 +144,17 @@ TEST_F(ViewerTest, LeavesNoBusDaemonBehindAndJoinsARealBus) {
       << bus.stderr_text();
   start_viewer({.set_variables = {"DBUS_SESSION_BUS_ADDRESS=" + address}});
   ASSERT_GE(wait_for_any_slot(), 0);
-  const auto bus_env = xharness::environment_for("", {}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
+  const auto bus_env = harness::environment_for("", {}, {"DBUS_SESSION_BUS_ADDRESS=" + address});
   const auto connections_of_viewer = [&] {
-    const xharness::Output names =
-        xharness::output_of({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
-                             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"},
-                            bus_env);
+    const harness::Output names =
+        harness::output_of({"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                            "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"},
+                           bus_env);
     int found = 0;
     for (std::size_t at = names.text.find("\":1."); at != std::string::npos;
          at = names.text.find("\":1.", at + 1)) {
       const std::string name = names.text.substr(at + 1, names.text.find('"', at + 1) - at - 1);
-      const xharness::Output pid = xharness::output_of(
+      const harness::Output pid = harness::output_of(
           {"dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/org/freedesktop/DBus",
            "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name},
           bus_env);

@@ -12,7 +12,7 @@
 namespace e2e {
 namespace {
 
-using xharness::WindowManagerKind;
+using harness::WindowManagerKind;
 
 // Whether a frame from start_px, size_px long, is where a user can use it along one axis of a
 // screen: wholly on the work area where it fits; where only the screen holds it, on the screen
@@ -67,8 +67,8 @@ TEST(ViewerPlacement, PutsTheWholeFrameOnScreenUnderAnyWindowManager) {
     const bool linux_program = viewer_is_linux();
     if (!linux_program && (c.window_manager != kOpenbox || c.scale != 1 || c.panel_px != 0)) continue;
     XvfbServer server(screen + "x24");
-    const xharness::WindowManager window_manager(server.display_name(), c.window_manager);
-    std::optional<xharness::Panel> panel;
+    const harness::WindowManager window_manager(server.display_name(), c.window_manager);
+    std::optional<harness::Panel> panel;
     if (c.panel_px > 0) panel.emplace(server.display_name(), c.window_manager, c.panel_px);
     XClient client(server.display_name());
     ViewerProcess viewer(viewer_command(), server.display_name(),
@@ -104,7 +104,7 @@ TEST(ViewerPlacement, PutsTheWholeFrameOnScreenUnderAnyWindowManager) {
 TEST(ViewerPlacement, ASecondCopyDoesNotHideTheFirst) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X11 placement";
   XvfbServer server;
-  const xharness::WindowManager window_manager(server.display_name());
+  const harness::WindowManager window_manager(server.display_name());
   XClient client(server.display_name());
   // Starts a copy and returns its frame once the window manager has framed it.
   const auto frame_of = [&](ViewerProcess& viewer, Window& window) {

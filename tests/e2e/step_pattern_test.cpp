@@ -8,7 +8,7 @@
 
 namespace {
 
-using xharness::StepPattern;
+using harness::StepPattern;
 
 constexpr int kLoop = 24;
 

@@ -3,14 +3,14 @@
 namespace e2e {
 
 XvfbServer* ViewerTest::server_ = nullptr;
-xharness::WindowManager* ViewerTest::window_manager_ = nullptr;
+harness::WindowManager* ViewerTest::window_manager_ = nullptr;
 SlideMatcher* ViewerTest::matcher_ = nullptr;
 
 void ViewerTest::SetUpTestSuite() {
   server_ = new XvfbServer();
   const char* with_window_manager = std::getenv("VEXLO_E2E_WINDOW_MANAGER");
   if (with_window_manager != nullptr && with_window_manager[0] != '\0') {
-    window_manager_ = new xharness::WindowManager(server_->display_name());
+    window_manager_ = new harness::WindowManager(server_->display_name());
   }
   matcher_ = new SlideMatcher();
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "caption.h"
 #include "layout.h"
 #include "process.h"
 #include "screen_watch.h"
@@ -23,15 +24,15 @@
 namespace e2e {
 
 using namespace std::chrono_literals;
-using xharness::plus;
-using xharness::ScreenWatch;
-using xharness::SlideMatcher;
-using xharness::StepPattern;
-using xharness::ViewerOptions;
-using xharness::ViewerProcess;
-using xharness::wait_until;
-using xharness::XClient;
-using xharness::XvfbServer;
+using harness::plus;
+using harness::ScreenWatch;
+using harness::SlideMatcher;
+using harness::StepPattern;
+using harness::ViewerOptions;
+using harness::ViewerProcess;
+using harness::wait_until;
+using harness::XClient;
+using harness::XvfbServer;
 
 // How to start the viewer under test: the one this build made, or the one VEXLO_VIEWER names
 // (such as an installed package's), through the program VEXLO_VIEWER_LAUNCHER names if set
@@ -56,8 +57,7 @@ inline std::vector<std::string> viewer_command() {
 inline constexpr std::string_view kLinuxOnly = "a Linux program's behaviour, not the Windows program's: ";
 
 // The window's caption, as the user reads it.
-inline constexpr std::string_view kCaption =
-    "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit";
+using layout::kCaption;
 
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;
@@ -106,7 +106,7 @@ class ViewerTest : public ::testing::Test {
                     bool to_last_phase = true);
 
   static XvfbServer* server_;
-  static xharness::WindowManager* window_manager_;  // only with VEXLO_E2E_WINDOW_MANAGER set
+  static harness::WindowManager* window_manager_;  // only with VEXLO_E2E_WINDOW_MANAGER set
   static SlideMatcher* matcher_;
   std::unique_ptr<ViewerProcess> viewer_;
   std::unique_ptr<XClient> client_;

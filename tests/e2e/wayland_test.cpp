@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-using xharness::SwayCompositor;
+using harness::SwayCompositor;
 
 // `text` as a regular expression that matches it alone.
 std::string literal_pattern(std::string_view text) {

@@ -5,7 +5,8 @@
 
 #include "animation_state.h"
 #include "cycle.h"
-#include "platform.h"
+#include "form.h"
+#include "keyboard.h"
 #include "reference_model.h"
 
 namespace model {
@@ -26,7 +27,10 @@ struct SplitMix64 {
   int between(int low, int high) { return low + below(high - low + 1); }
 };
 
-constexpr char kCommandKeys[] = {'-', '+', ',', '/', '*', ' ', '.'};
+// A key of the program's table, the `index`th modulo its size.
+std::int16_t command_key(std::size_t index) {
+  return input::kKeyTable[index % input::kKeyTable.size()].character_code;
+}
 
 // Appends one random user action to `pump`: a key, a move, a click, or (rarely) a double-click,
 // which is two events.
@@ -38,7 +42,7 @@ void add_random_action(SplitMix64& rng, std::vector<InputEvent>& pump) {
     if (pick < 1) {
       code = 27;
     } else if (pick < 70) {
-      code = static_cast<unsigned char>(kCommandKeys[rng.below(7)]);
+      code = command_key(static_cast<std::size_t>(rng.next()));
     } else {
       code = static_cast<std::int16_t>(static_cast<std::uint16_t>(rng.next()));
       if (code == 27) code = 'a';  // Escape only at its own rate, or sessions end too soon
@@ -78,9 +82,9 @@ std::string describe(const animation::AnimationState& s) {
 }
 
 // Plays the session's pumps into the real handlers and the model; checks at every show.
-class DifferentialPlatform final : public animation::Platform {
+class DifferentialForm final : public animation::Form {
  public:
-  DifferentialPlatform(const Session& session, animation::AnimationState& state)
+  DifferentialForm(const Session& session, animation::AnimationState& state)
       : session_(session), state_(state) {}
 
   void bind_slot(int /*slot*/) override {}
@@ -188,7 +192,7 @@ Session session_from_bytes(std::span<const std::uint8_t> bytes) {
         break;
       }
       case 2:
-        session.pumps[pump].push_back(input::key_event(kCommandKeys[take() % 7]));
+        session.pumps[pump].push_back(input::key_event(command_key(take())));
         break;
       case 3: {
         const auto x = static_cast<std::int16_t>(static_cast<std::uint16_t>(take() | (take() << 8)));
@@ -214,9 +218,9 @@ Session session_from_bytes(std::span<const std::uint8_t> bytes) {
 
 std::string run_differential(const Session& session) {
   animation::AnimationState state;
-  DifferentialPlatform platform(session, state);
-  animation::Form_Activate(state, platform);
-  return platform.problem();
+  DifferentialForm form(session, state);
+  animation::Form_Activate(state, form);
+  return form.problem();
 }
 
 }  // namespace model

@@ -1,4 +1,4 @@
-// The animation cycle, its start-up and its pause, driven through the recording platform.
+// The animation cycle, its start-up and its pause, driven through the recording form.
 #include "cycle.h"
 
 #include <gtest/gtest.h>
@@ -6,13 +6,13 @@
 #include <cmath>
 #include <limits>
 
-#include "recording_platform.h"
+#include "recording_form.h"
 
 namespace {
 
 using animation::AnimationState;
 using testing_support::Call;
-using testing_support::RecordingPlatform;
+using testing_support::RecordingForm;
 namespace command = animation::command;
 
 enum class RunState { kForwardByRequest, kForwardAtStart, kBackward, kStanding };
@@ -97,8 +97,8 @@ TEST(Cycle, EffectOfOneCycle) {
 TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
   AnimationState state;
   const int loop_pumps = 30;
-  RecordingPlatform platform(23 + loop_pumps);
-  animation::Form_Activate(state, platform);
+  RecordingForm form(23 + loop_pumps);
+  animation::Form_Activate(state, form);
 
   std::vector<Call> expected = {{Call::kBind, 0}, {Call::kShow, 0}};
   for (std::uint64_t slot = 1; slot < 24; ++slot) {
@@ -110,10 +110,10 @@ TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
     expected.push_back({Call::kSpin, 1000001});
     expected.push_back({Call::kPump, static_cast<std::uint64_t>(23 + cycle)});
   }
-  ASSERT_EQ(platform.calls().size(), expected.size());
+  ASSERT_EQ(form.calls().size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(platform.calls()[i], expected[i])
-        << "call " << i << ": " << describe(platform.calls()[i]) << " instead of " << describe(expected[i]);
+    EXPECT_EQ(form.calls()[i], expected[i])
+        << "call " << i << ": " << describe(form.calls()[i]) << " instead of " << describe(expected[i]);
   }
   EXPECT_EQ(state.n, command::kRunning);
   EXPECT_EQ(state.mm, 0);  // the start run is not a requested one
@@ -122,13 +122,13 @@ TEST(FormActivate, ShowsSlideOneAtOnceThenBindsThenLoopsForward) {
 // Handlers run at the pumps between bindings; the initialisation then overwrites only n and k.
 TEST(FormActivate, InputDuringBindingSurvivesExceptCommandAndPause) {
   AnimationState state;
-  RecordingPlatform platform(24);
-  platform.script(3, {testing_support::key('-'), input::move_event(140, 80)});
+  RecordingForm form(24);
+  form.script(3, {testing_support::key('-'), input::move_event(140, 80)});
   // 256 pixels below the inner area's top edge: exactly 10 picture units.
-  platform.script(7, {testing_support::kClick, input::move_event(340, 2 + 256)});
-  animation::Form_Activate(state, platform);
+  form.script(7, {testing_support::kClick, input::move_event(340, 2 + 256)});
+  animation::Form_Activate(state, form);
 
-  const AnimationState at_start_of_cycle = platform.state_at_pumps().at(23);
+  const AnimationState at_start_of_cycle = form.state_at_pumps().at(23);
   AnimationState expected;
   expected.n1 = -1;  // saved by the click: the "-" request was waiting
   expected.nm = 1;
@@ -149,26 +149,26 @@ TEST(FormActivate, EndDuringBindingStopsBeforeTheCycle) {
        {Case{"escape", {input::key_event(27)}}, Case{"double-click", testing_support::kDoubleClick}}) {
     SCOPED_TRACE(c.name);
     AnimationState state;
-    RecordingPlatform platform(1000);
+    RecordingForm form(1000);
     std::vector<input::InputEvent> events = c.events;
     events.push_back(testing_support::key('+'));
-    platform.script(5, events);
-    animation::Form_Activate(state, platform);
+    form.script(5, events);
+    animation::Form_Activate(state, form);
 
-    EXPECT_EQ(platform.shown(), std::vector<int>{0});
-    EXPECT_EQ(platform.calls().back(), (Call{Call::kPump, 5}));
+    EXPECT_EQ(form.shown(), std::vector<int>{0});
+    EXPECT_EQ(form.calls().back(), (Call{Call::kPump, 5}));
     EXPECT_EQ(state.n, 0) << "a key after the end was delivered, or the cycle was initialised";
   }
 }
 
 TEST(Cycle, EndInTheLoopShowsNothingMore) {
   AnimationState state;
-  RecordingPlatform platform(1000);
-  platform.script(23 + 4, {input::key_event(27), testing_support::key('-')});
-  animation::Form_Activate(state, platform);
+  RecordingForm form(1000);
+  form.script(23 + 4, {input::key_event(27), testing_support::key('-')});
+  animation::Form_Activate(state, form);
 
-  EXPECT_EQ(platform.shown(), (std::vector<int>{0, 1, 2, 3, 4}));
-  EXPECT_EQ(platform.calls().back(), (Call{Call::kPump, 27}));
+  EXPECT_EQ(form.shown(), (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(form.calls().back(), (Call{Call::kPump, 27}));
 }
 
 TEST(Pause, TurnCounts) {
@@ -193,9 +193,9 @@ TEST(Pause, TurnCounts) {
 
     AnimationState state;
     state.k = c.k;
-    RecordingPlatform platform(1);
-    animation::Pause(state, platform);
-    EXPECT_EQ(platform.calls(), (std::vector<Call>{{Call::kSpin, c.turns}, {Call::kPump, 1}}));
+    RecordingForm form(1);
+    animation::Pause(state, form);
+    EXPECT_EQ(form.calls(), (std::vector<Call>{{Call::kSpin, c.turns}, {Call::kPump, 1}}));
   }
 }
 

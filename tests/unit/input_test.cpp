@@ -1,6 +1,7 @@
-// Keyboard and mouse handlers, alone and through the cycle with the recording platform.
+// Keyboard and mouse handlers, alone and through the cycle with the recording form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -9,12 +10,12 @@
 #include "keyboard.h"
 #include "mouse.h"
 #include "pointer_units.h"
-#include "recording_platform.h"
+#include "recording_form.h"
 
 namespace {
 
 using animation::AnimationState;
-using testing_support::RecordingPlatform;
+using testing_support::RecordingForm;
 namespace command = animation::command;
 namespace ts = testing_support;
 
@@ -30,36 +31,44 @@ TEST(Keyboard, TableAndEscape) {
     SCOPED_TRACE(std::string(1, c.character));
     AnimationState state;
     state.n = kUntouched;
-    RecordingPlatform platform(1);
+    RecordingForm form(1);
     std::int16_t code = static_cast<unsigned char>(c.character);
-    input::Picture1_KeyPress(state, platform, code);
+    input::Picture1_KeyPress(state, form, code);
     EXPECT_EQ(state.n, c.request);
     EXPECT_EQ(code, c.character);
-    EXPECT_FALSE(platform.ended());
+    EXPECT_FALSE(form.ended());
   }
   AnimationState state;
-  RecordingPlatform platform(1);
+  RecordingForm form(1);
   std::int16_t escape = 27;
-  input::Picture1_KeyPress(state, platform, escape);
-  EXPECT_TRUE(platform.ended());
+  input::Picture1_KeyPress(state, form, escape);
+  EXPECT_TRUE(form.ended());
   EXPECT_EQ(state, AnimationState{});
+  // The program's key table holds these keys and no other.
+  for (const input::KeyBinding& binding : input::kKeyTable) {
+    EXPECT_TRUE(std::any_of(
+        std::begin(cases), std::end(cases),
+        [&](const Case& c) { return static_cast<unsigned char>(c.character) == binding.character_code; }))
+        << "key " << binding.character_code << " is not in this table";
+  }
 }
 
 // Every other 16-bit code, including ones whose low byte is a command character, does nothing.
 TEST(Keyboard, EveryOtherCodeChangesNothing) {
   for (int code = std::numeric_limits<std::int16_t>::min(); code <= std::numeric_limits<std::int16_t>::max();
        ++code) {
-    if (code == 27 || code == '-' || code == '+' || code == ',' || code == '/' || code == '*' ||
-        code == ' ' || code == '.') {
+    if (code == input::kEscapeCode ||
+        std::any_of(input::kKeyTable.begin(), input::kKeyTable.end(),
+                    [&](const input::KeyBinding& binding) { return binding.character_code == code; })) {
       continue;
     }
     AnimationState state;
     state.n = kUntouched;
-    RecordingPlatform platform(1);
+    RecordingForm form(1);
     auto key_ascii = static_cast<std::int16_t>(code);
-    input::Picture1_KeyPress(state, platform, key_ascii);
+    input::Picture1_KeyPress(state, form, key_ascii);
     ASSERT_EQ(state.n, kUntouched) << "code " << code;
-    ASSERT_FALSE(platform.ended()) << "code " << code;
+    ASSERT_FALSE(form.ended()) << "code " << code;
   }
 }
 
@@ -68,11 +77,11 @@ TEST(Keyboard, EveryOtherCodeChangesNothing) {
 std::vector<int> shown_in_loop(const std::map<int, std::vector<ts::InputEvent>>& at_loop_pump, int cycles,
                                AnimationState* final_state = nullptr) {
   AnimationState state;
-  RecordingPlatform platform(23 + cycles);
-  for (const auto& [pump, events] : at_loop_pump) platform.script(23 + pump, events);
-  animation::Form_Activate(state, platform);
+  RecordingForm form(23 + cycles);
+  for (const auto& [pump, events] : at_loop_pump) form.script(23 + pump, events);
+  animation::Form_Activate(state, form);
   if (final_state != nullptr) *final_state = state;
-  std::vector<int> shown = platform.shown();
+  std::vector<int> shown = form.shown();
   shown.erase(shown.begin());
   return shown;
 }
@@ -217,13 +226,13 @@ TEST(StepMode, ThroughTheCycle) {
 
 TEST(DoubleClick, TogglesStepModeThenEnds) {
   AnimationState state;
-  RecordingPlatform platform(1000);
-  platform.script(23 + 2, {ts::kClick, input::kDoubleClickEvent, ts::key('+')});
-  animation::Form_Activate(state, platform);
-  EXPECT_TRUE(platform.ended());
+  RecordingForm form(1000);
+  form.script(23 + 2, {ts::kClick, input::kDoubleClickEvent, ts::key('+')});
+  animation::Form_Activate(state, form);
+  EXPECT_TRUE(form.ended());
   EXPECT_EQ(state.nm, 1);
   EXPECT_EQ(state.n, command::kRunning);
-  EXPECT_EQ(platform.shown(), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(form.shown(), (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

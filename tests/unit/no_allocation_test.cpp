@@ -14,10 +14,10 @@ namespace {
 std::atomic<bool> g_counting{false};
 std::atomic<long> g_allocations{0};
 
-// A platform that only counts, so that it allocates nothing itself.
-class CountingPlatform final : public animation::Platform {
+// A form that only counts, so that it allocates nothing itself.
+class CountingForm final : public animation::Form {
  public:
-  explicit CountingPlatform(long pump_limit) : pump_limit_(pump_limit) {}
+  explicit CountingForm(long pump_limit) : pump_limit_(pump_limit) {}
   void bind_slot(int /*slot*/) override {}
   void show_slot(int slot) override { shown_sum_ += slot; }
   void spin_pause_turns(std::uint64_t turns) override { turns_sum_ += turns; }
@@ -46,12 +46,12 @@ class CountingPlatform final : public animation::Platform {
 
 TEST(SteadyState, CyclesMakeNoHeapAllocation) {
   animation::AnimationState state;
-  CountingPlatform platform(100000);
+  CountingForm form(100000);
   g_allocations = 0;
-  animation::Form_Activate(state, platform);
+  animation::Form_Activate(state, form);
   g_counting = false;
   EXPECT_EQ(g_allocations.load(), 0);
-  EXPECT_GT(platform.shown_sum_, 0);  // the cycles did run
+  EXPECT_GT(form.shown_sum_, 0);  // the cycles did run
 }
 
 // The counter must see an allocation when there is one, or the test above proves nothing.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "animation_state.h"
-#include "platform.h"
+#include "form.h"
 
 namespace input {
 // How a failing case shows an event.
@@ -101,18 +101,18 @@ TEST(SdlInput, TranslatesEachKindOfEvent) {
 // block sets the same pause length as the designed pixel at scale 1, left of and above the
 // window too (a true floor, not a division towards zero).
 TEST(SdlInput, PointerAtScaleTwoSetsThePauseOfItsDesignedPixel) {
-  struct NoPlatform final : animation::Platform {
+  struct NoForm final : animation::Form {
     void bind_slot(int /*slot*/) override {}
     void show_slot(int /*slot*/) override {}
     void DoEvents(animation::AnimationState& /*state*/) override {}
     void spin_pause_turns(std::uint64_t /*turns*/) override {}
     void end() override {}
     [[nodiscard]] bool ended() const override { return false; }
-  } platform;
+  } form;
   const auto pause_after = [&](int x_px, int y_px, int scale) {
     animation::AnimationState state;
     for (const InputEvent& event : app::translate(motion(x_px, y_px), scale))
-      input::deliver(event, state, platform);
+      input::deliver(event, state, form);
     return state.k;
   };
   struct Designed {

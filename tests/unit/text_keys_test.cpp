@@ -10,7 +10,7 @@ namespace {
 
 std::vector<int> codes(const std::string& utf8) {
   std::vector<int> out;
-  input::for_each_ascii_code(utf8, [&](std::int16_t code) { out.push_back(code); });
+  app::for_each_ascii_code(utf8, [&](std::int16_t code) { out.push_back(code); });
   return out;
 }
 

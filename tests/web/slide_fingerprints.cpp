@@ -1,12 +1,15 @@
 // slide-fingerprints: what the browser tests know the slides by, decoded as the program decodes
-// them, and the window they are shown in: its client size, and for each slide, the middle row
-// of its visible part (RGBA, base64) and a 32-bit FNV-1a hash of all its visible RGB bytes.
+// them, and the window they are shown in: its caption and client size, and for each slide, the
+// middle row of its visible part (RGBA, base64) and a 32-bit FNV-1a hash of all its visible RGB
+// bytes.
 // Writes JSON to stdout. Usage: slide-fingerprints
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "caption.h"
 #include "jpeg_decoder.h"
 #include "layout.h"
 #include "slides.h"
@@ -28,15 +31,26 @@ std::string base64(const std::vector<unsigned char>& bytes) {
   return out;
 }
 
+// `text` inside a JSON string's quotes.
+std::string json_text(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 int main() {
   try {
     decode::JpegDecoder decoder;
     decode::YuvPicture picture;
-    std::printf("{\"client\": [%d, %d], \"visible\": [%d, %d], \"border\": %d, \"slides\": [\n",
-                layout::kClientWidthPx, layout::kClientHeightPx, layout::kVisibleWidthPx,
-                layout::kVisibleHeightPx, layout::kBorderPx);
+    std::printf(
+        "{\"caption\": \"%s\", \"client\": [%d, %d], \"visible\": [%d, %d], \"border\": %d, \"slides\": [\n",
+        json_text(layout::kCaption).c_str(), layout::kClientWidthPx, layout::kClientHeightPx,
+        layout::kVisibleWidthPx, layout::kVisibleHeightPx, layout::kBorderPx);
     for (int slot = 0; slot < layout::kSlideCount; ++slot) {
       decoder.decode_slide(slot, slides::jpeg_files()[static_cast<std::size_t>(slot)], picture);
       const std::vector<std::uint32_t> rgb =

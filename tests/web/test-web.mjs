@@ -230,8 +230,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     const slots = await next(page, 0, 30);
     // A picture put again unchanged (the window's first expose) is no step; every other is one.
     assert.deepEqual(steps(slots.slice(1), slots[0]).filter((s) => s !== 0 && s !== 1), []);
-    assert.equal(await page.evaluate(() => document.getElementById("caption").textContent),
-                 "Kidney Cam and Roller Yoke                Use: SpaceBar + - / * mouse , .      ESC to Quit");
+    assert.equal(await page.evaluate(() => document.getElementById("caption").textContent), fingerprints.caption);
     assert.match(await page.evaluate(() => document.querySelector('meta[name="description"]')?.content ?? ""), /^.{50,}$/,
                  "no description for search engines");
     console.log(`navigation to slide 2 on screen: ${page.startedMs} ms`);

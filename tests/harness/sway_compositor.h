@@ -1,0 +1,60 @@
+// A headless Wayland compositor for tests of the program on native Wayland: sway with its
+// headless back end and software renderer, its clients driven and seen through its own tools
+// (swaymsg, wtype, grim).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// sway on one headless output of 1280 x 1024, for the lifetime of the object, with a runtime
+// folder of its own. sway refuses to run as root: a root test runs it as the user nobody (root's
+// clients can still connect). Windows have no border; the program's window floats at the output's
+// top-left corner, or goes where sway's default tiling layout puts it. Throws std::runtime_error
+// if it does not start within a generous timeout.
+class SwayCompositor {
+ public:
+  enum class Layout { kProgramFloatsInTheCorner, kTiling };
+  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner);
+  ~SwayCompositor();
+  SwayCompositor(const SwayCompositor&) = delete;
+  SwayCompositor& operator=(const SwayCompositor&) = delete;
+
+  // What a client's environment needs to reach it (NAME=value): WAYLAND_DISPLAY, XDG_RUNTIME_DIR.
+  [[nodiscard]] std::vector<std::string> client_variables() const;
+  // Runs sway commands (as swaymsg takes them, with criteria); true when they succeed, so a
+  // command with criteria tells whether a window matches them.
+  [[nodiscard]] bool command(const std::string& sway_command) const;
+  // The output's pixels in the rectangle at (x, y), width x height, as 0x00RRGGBB row-major;
+  // empty if grim fails.
+  [[nodiscard]] std::vector<std::uint32_t> capture(int x, int y, int width, int height) const;
+  // Where the window of `app_id` is on the output, from sway's tree; nullopt without one.
+  struct Rect {
+    int x;
+    int y;
+    int width;
+    int height;
+  };
+  [[nodiscard]] std::optional<Rect> window_rect(const std::string& app_id) const;
+  // Ends sway with `signal` (SIGKILL, SIGTERM) and waits until it has ended.
+  void end(int signal);
+  // Presses and releases the key of xkb keysym `keysym_name` ("asterisk", "Escape") on a virtual
+  // keyboard, to the focused window. False if wtype fails.
+  [[nodiscard]] bool key(const std::string& keysym_name) const;
+
+ private:
+  // The environment of a command run against this compositor.
+  [[nodiscard]] std::vector<std::string> tool_environment() const;
+
+  pid_t pid_ = -1;
+  std::string runtime_dir_;
+  std::string config_path_;
+  std::string ipc_socket_;
+};
+
+}  // namespace harness
