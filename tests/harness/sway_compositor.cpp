@@ -83,12 +83,35 @@ SwayCompositor::SwayCompositor(Layout layout) {
     std::filesystem::remove_all(runtime_dir_);
     throw std::runtime_error("sway did not start (is Debian's package sway installed?)");
   }
+  // A keyboard for the seat, for the compositor's whole life, as a desktop has one. Without it the
+  // seat has a keyboard only while a key() runs: each one ends by taking the keyboard away from
+  // the clients, and the next key then races a client (busy on a loaded machine) that must first
+  // take the new keyboard again; that key is lost.
+  keyboard_pid_ = spawn({"wtype", "-s", "86400000"}, tool_environment(), [] {
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDERR_FILENO);
+  });
+  const bool has_keyboard = wait_until(
+      [&] {
+        return output_of({"swaymsg", "--socket", ipc_socket_, "-t", "get_inputs"}, tool_environment())
+                   .text.find(R"("type": "keyboard")") != std::string::npos;
+      },
+      std::chrono::seconds(30));
+  if (!has_keyboard) {
+    stop();
+    throw std::runtime_error("sway's seat did not take a keyboard (is Debian's package wtype installed?)");
+  }
 }
 
-SwayCompositor::~SwayCompositor() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+SwayCompositor::~SwayCompositor() { stop(); }
+
+void SwayCompositor::stop() {
+  for (pid_t* pid : {&keyboard_pid_, &pid_}) {
+    if (*pid > 0) {
+      kill(*pid, SIGTERM);
+      waitpid(*pid, nullptr, 0);
+      *pid = -1;
+    }
   }
   std::error_code error;
   std::filesystem::remove_all(runtime_dir_, error);
@@ -166,8 +189,8 @@ void SwayCompositor::end(int signal) {
 }
 
 bool SwayCompositor::key(const std::string& keysym_name) const {
-  // A new virtual keyboard takes a moment to be known to the compositor's clients: keys sent at
-  // once are lost.
+  // A new virtual keyboard takes a moment to be known to the compositor: keys sent at once are
+  // lost.
   return output_of({"wtype", "-s", "300", "-k", keysym_name}, tool_environment()).status == 0;
 }
 

@@ -48,10 +48,13 @@ class SwayCompositor {
   [[nodiscard]] bool key(const std::string& keysym_name) const;
 
  private:
+  // Ends the seat's keyboard and sway, and removes the runtime folder.
+  void stop();
   // The environment of a command run against this compositor.
   [[nodiscard]] std::vector<std::string> tool_environment() const;
 
   pid_t pid_ = -1;
+  pid_t keyboard_pid_ = -1;  // the seat's keyboard
   std::string runtime_dir_;
   std::string config_path_;
   std::string ipc_socket_;
