@@ -11,18 +11,20 @@
 //                   after_window_work, place_frame (never called unless window_frame says a
 //                   window manager places the window), report_failure (stderr has the message)
 //   may answer:    prepare_text_output true (a standard output always there), show_text false,
-//                   window_scale 1, window_frame {} (no window manager), copy_number 0,
-//                   display_depth_bits 0
+//                   window_flags 0, own_window_pixels nullptr, window_scale 1, window_frame {}
+//                   (no window manager), copy_number 0, display_depth_bits 0
 #pragma once
 
 #include <SDL.h>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "placement.h"
+#include "window_pixels.h"
 
 namespace app::desktop {
 
@@ -44,6 +46,16 @@ bool show_text(std::string_view text) noexcept;
 // Returns the name of the display the window will open on, for messages ("" where the system
 // has just one). Throws std::runtime_error when there is no display to open.
 [[nodiscard]] std::string prepare_video();
+
+// SDL window flags this system's window needs besides SDL_WINDOW_HIDDEN, after SDL's video is
+// up: on native Wayland, pixels at the output's scale (SDL_WINDOW_ALLOW_HIGHDPI). May answer 0.
+[[nodiscard]] Uint32 window_flags();
+
+// Pixels of the program's own for `window` (created, hidden), where SDL has no software path of
+// its own there (native Wayland); the screen then draws into them at their scale. nullptr
+// elsewhere, where SDL's window surface serves: may answer nullptr. Throws std::runtime_error
+// naming what failed.
+[[nodiscard]] std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* window);
 
 // The whole number of pixels the desktop wants for each of the window's designed pixels, across
 // and down (2 on a desktop set to twice the usual density); 1 when it asks for none. `window`

@@ -1,14 +1,17 @@
 #include "screen.h"
 
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop.h"
 #include "layout.h"
 #include "pixel_blocks.h"
 #include "sdl_owners.h"
+#include "window_pixels.h"
 
 namespace app {
 namespace {
@@ -65,79 +68,142 @@ std::optional<decode::PixelLayout> layout_of(Uint32 format) {
   return decode::PixelLayout{bytes, channel_byte[0], channel_byte[1], channel_byte[2]};
 }
 
-// Draws straight into the window's pixels, which SDL shares with the X server: one conversion
-// from planes per new slide, and the server copies what changed.
-class SurfaceScreen final : public Screen {
- public:
-  SurfaceScreen(SDL_Window* window, decode::JpegDecoder& decoder, decode::PixelLayout layout, int scale)
-      : window_(window), decoder_(decoder), layout_(layout), scale_(scale) {
-    // Above scale 1 a slide is converted here first, then repeated into blocks in the window.
-    if (scale_ > 1) scratch_.resize(static_cast<std::size_t>(kPictureRect.w) * kPictureRect.h);
+// Fills `rect` (window pixels, held to the target's) with `color`.
+void fill(const PixelTarget& target, const SDL_Rect& rect, SDL_Color color) {
+  SDL_Rect filled{};
+  const SDL_Rect all{0, 0, target.width_px, target.height_px};
+  if (SDL_IntersectRect(&rect, &all, &filled) != SDL_TRUE) return;
+  const decode::PixelLayout& layout = target.layout;
+  unsigned char pixel[4] = {};
+  pixel[layout.red_byte] = color.r;
+  pixel[layout.green_byte] = color.g;
+  pixel[layout.blue_byte] = color.b;
+  for (int y = filled.y; y < filled.y + filled.h; ++y) {
+    unsigned char* at = target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch_bytes +
+                        static_cast<std::ptrdiff_t>(filled.x) * layout.bytes_per_pixel;
+    for (int x = 0; x < filled.w; ++x, at += layout.bytes_per_pixel) {
+      std::memcpy(at, pixel, static_cast<std::size_t>(layout.bytes_per_pixel));
+    }
   }
+}
 
-  void draw(const decode::YuvPicture& picture) override {
+// SDL's window surface: pixels SDL shares with the X server (or Windows' bitmap), which copies
+// what changed.
+class SdlSurfacePixels final : public WindowPixels {
+ public:
+  SdlSurfacePixels(SDL_Window* window, decode::PixelLayout layout, int scale)
+      : window_(window), layout_(layout), scale_(scale) {}
+
+  std::optional<PixelTarget> acquire() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) fail_with_sdl_error("cannot reach the window's pixels");
-    if (fresh_) {
-      SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-      for (const BorderLine& line : kBorder) {
-        const SDL_Rect rect = scaled(line.rect, scale_);
-        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, line.color.r, line.color.g, line.color.b));
-      }
+    return PixelTarget{static_cast<unsigned char*>(surface->pixels),
+                       surface->pitch,
+                       surface->w,
+                       surface->h,
+                       layout_,
+                       scale_,
+                       fresh_};
+  }
+
+  void present(const PixelRect& changed, bool whole) override {
+    const SDL_Rect rect{changed.x_px, changed.y_px, changed.width_px, changed.height_px};
+    int updated = 0;
+    if (whole) {
+      updated = SDL_UpdateWindowSurface(window_);
+    } else if (rect.w > 0 && rect.h > 0) {
+      updated = SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    if (updated != 0) fail_with_sdl_error("cannot show the picture");
+    fresh_ = false;
+  }
+
+  void show_again() override {
+    if (SDL_UpdateWindowSurface(window_) != 0) fail_with_sdl_error("cannot show the picture");
+  }
+
+  bool invalidate() override {
+    fresh_ = true;
+    return false;  // the window system sends an expose
+  }
+
+ private:
+  SDL_Window* window_;
+  decode::PixelLayout layout_;
+  int scale_;
+  bool fresh_ = true;  // the window's pixels are new: border and picture must all be drawn
+};
+
+// Draws straight into the window's own pixels: one conversion from planes per new slide, each
+// designed pixel a block of the window's pixels at their scale.
+class PixelScreen final : public Screen {
+ public:
+  PixelScreen(std::unique_ptr<WindowPixels> pixels, decode::JpegDecoder& decoder)
+      : pixels_(std::move(pixels)), decoder_(decoder) {}
+
+  void draw(const decode::YuvPicture& picture) override {
+    last_ = &picture;
+    const std::optional<PixelTarget> target = pixels_->acquire();
+    missed_ = !target;
+    if (missed_) return;  // drawn by catch_up once pixels are free
+    if (target->fresh) {
+      fill(*target, {0, 0, target->width_px, target->height_px}, {0, 0, 0, 0xFF});
+      for (const BorderLine& line : kBorder) fill(*target, scaled(line.rect, target->scale), line.color);
     }
     // A window manager or another program may force any size on the window, down to a pixel:
     // draw what fits, and hand on only that, since SDL passes a rectangle beyond the window's
     // pixels on to the X server, which refuses it and ends the program.
     SDL_Rect shown{};
-    const SDL_Rect window_pixels{0, 0, surface->w, surface->h};
-    const SDL_Rect picture_rect = scaled(kPictureRect, scale_);
+    const SDL_Rect window_pixels{0, 0, target->width_px, target->height_px};
+    const int scale = target->scale;
+    const SDL_Rect picture_rect = scaled(kPictureRect, scale);
+    const decode::PixelLayout& layout = target->layout;
     if (SDL_IntersectRect(&picture_rect, &window_pixels, &shown) == SDL_TRUE) {
-      auto* first_pixel = static_cast<unsigned char*>(surface->pixels) +
-                          static_cast<std::ptrdiff_t>(shown.y) * surface->pitch +
-                          static_cast<std::ptrdiff_t>(shown.x) * layout_.bytes_per_pixel;
-      if (scale_ == 1) {
-        decoder_.to_pixels(picture, shown.w, shown.h, layout_, first_pixel, surface->pitch);
+      unsigned char* first_pixel = target->pixels +
+                                   static_cast<std::ptrdiff_t>(shown.y) * target->pitch_bytes +
+                                   static_cast<std::ptrdiff_t>(shown.x) * layout.bytes_per_pixel;
+      if (scale == 1) {
+        decoder_.to_pixels(picture, shown.w, shown.h, layout, first_pixel, target->pitch_bytes);
       } else {
+        // Converted here first, then repeated into blocks in the window.
+        scratch_.resize(static_cast<std::size_t>(kPictureRect.w) * kPictureRect.h);
         auto* scratch = reinterpret_cast<unsigned char*>(scratch_.data());
-        decoder_.to_pixels(picture, (shown.w + scale_ - 1) / scale_, (shown.h + scale_ - 1) / scale_, layout_,
+        decoder_.to_pixels(picture, (shown.w + scale - 1) / scale, (shown.h + scale - 1) / scale, layout,
                            scratch, kScratchPitch);
-        repeat_into_blocks(scratch, kScratchPitch, layout_.bytes_per_pixel, scale_, first_pixel,
-                           surface->pitch, shown.w, shown.h);
+        repeat_into_blocks(scratch, kScratchPitch, layout.bytes_per_pixel, scale, first_pixel,
+                           target->pitch_bytes, shown.w, shown.h);
       }
     }
-    int updated = 0;
-    if (fresh_) {
-      updated = SDL_UpdateWindowSurface(window_);
-    } else if (shown.w > 0 && shown.h > 0) {
-      updated = SDL_UpdateWindowSurfaceRects(window_, &shown, 1);
-    }
-    if (updated != 0) fail_with_sdl_error("cannot show the picture");
-    fresh_ = false;
-    last_ = &picture;
+    pixels_->present({shown.x, shown.y, shown.w, shown.h}, target->fresh);
   }
 
   void redraw() override {
     if (last_ == nullptr) return;
-    if (fresh_) {
+    const std::optional<PixelTarget> target = pixels_->acquire();
+    if (!target || target->fresh) {
       draw(*last_);
-    } else if (SDL_UpdateWindowSurface(window_) != 0) {
-      fail_with_sdl_error("cannot show the picture");
+    } else {
+      pixels_->show_again();
     }
   }
 
-  void invalidate() override { fresh_ = true; }
+  void invalidate() override {
+    if (pixels_->invalidate() && last_ != nullptr) missed_ = true;
+  }
+
+  void catch_up() override {
+    if (missed_ && last_ != nullptr) draw(*last_);
+  }
 
  private:
   // Room for a 4-byte pixel at each point of the picture, whatever the layout.
   static constexpr int kScratchPitch = kPictureRect.w * static_cast<int>(sizeof(std::uint32_t));
 
-  SDL_Window* window_;
+  std::unique_ptr<WindowPixels> pixels_;
   decode::JpegDecoder& decoder_;
-  decode::PixelLayout layout_;
-  int scale_;
-  std::vector<std::uint32_t> scratch_;
+  std::vector<std::uint32_t> scratch_;  // empty until a picture is drawn above scale 1
   const decode::YuvPicture* last_ = nullptr;
-  bool fresh_ = true;  // the window's pixels are new: border and picture must all be drawn
+  bool missed_ = false;  // last_ is still to be drawn
 };
 
 // Draws through an SDL renderer, for displays whose pixels TurboJPEG cannot write (15, 16 and
@@ -204,10 +270,15 @@ class RendererScreen final : public Screen {
 
 std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder, int scale) {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
+    // Pixels of the program's own where the system has them (native Wayland), else SDL's.
+    if (std::unique_ptr<WindowPixels> own = desktop::own_window_pixels(window)) {
+      return std::make_unique<PixelScreen>(std::move(own), decoder);
+    }
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
       const std::optional<decode::PixelLayout> layout = layout_of(surface->format->format);
       if (layout && decode::JpegDecoder::writable_layout(*layout)) {
-        return std::make_unique<SurfaceScreen>(window, decoder, *layout, scale);
+        return std::make_unique<PixelScreen>(std::make_unique<SdlSurfacePixels>(window, *layout, scale),
+                                             decoder);
       }
     }
     // The software renderer blits into the same window pixels, converting their format; where

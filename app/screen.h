@@ -21,11 +21,15 @@ class Screen {
   virtual void redraw() = 0;
   // The window's size changed, so its pixels must be fetched and drawn afresh.
   virtual void invalidate() = 0;
+  // Draws the last picture where it could not be drawn (no pixels were free) or must be drawn
+  // again; nothing otherwise. Called at every event pump.
+  virtual void catch_up() {}
 };
 
 // The cheapest way to draw in `window` (hidden still, so that SDL may re-create it) at `scale`
-// (each pixel of the designed client area a scale x scale block of the window's): its
-// shared-memory pixels when TurboJPEG can write their layout and SDL_RENDER_DRIVER is unset;
+// (each pixel of the designed client area a scale x scale block of the window's): where
+// SDL_RENDER_DRIVER is unset, the window's own pixels, the system's (desktop::own_window_pixels,
+// at their own scale) or SDL's shared-memory ones where TurboJPEG can write their layout;
 // otherwise an SDL renderer with one streaming texture (software first, then what SDL has, such
 // as OpenGL for 30-bit displays). Throws std::runtime_error saying why nothing can draw there.
 // `window` and `decoder` must outlive the screen.

@@ -22,7 +22,8 @@ WindowPtr create_window() {
   // Hidden until its size and place are chosen: a renderer that needs OpenGL makes SDL re-create
   // it.
   WindowPtr window(SDL_CreateWindow(caption.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                    layout::kClientWidthPx, layout::kClientHeightPx, SDL_WINDOW_HIDDEN));
+                                    layout::kClientWidthPx, layout::kClientHeightPx,
+                                    SDL_WINDOW_HIDDEN | desktop::window_flags()));
   if (!window) fail_with_sdl_error("cannot create the window");
   return window;
 }
@@ -123,6 +124,7 @@ void VexloKidney::DoEvents(animation::AnimationState& state) {
     handle_window_event(event);
     input::deliver_until_ended(translate(event, scale_).events(), state, *this);
   }
+  if (!ended_) screen_->catch_up();
   desktop::after_window_work();
 }
 

@@ -8,12 +8,15 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "desktop.h"
 #include "desktop_scale.h"
 #include "error_dialog.h"
 #include "wayland_errors.h"
+#include "wayland_pixels.h"
+#include "wayland_seat.h"
 #include "x_copies.h"
 #include "x_display_name.h"
 #include "x_errors.h"
@@ -115,7 +118,20 @@ std::string prepare_video() {
   // locale, so the process runs in the C locale.
   setenv("LC_ALL", "C", 1);
   keep_dbus_from_autolaunching();
+  if (display == nullptr) wayland::require_seat(wayland);
   return display != nullptr ? display : wayland;
+}
+
+Uint32 window_flags() {
+  // SDL sizes a Wayland window's pixels at the output's scale only when asked.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland" ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
+}
+
+std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* window) {
+  const auto info = wayland_info(window);
+  if (!info) return nullptr;
+  return std::make_unique<wayland::Pixels>(window, info->info.wl.display, info->info.wl.surface);
 }
 
 int window_scale(SDL_Window* window) {

@@ -37,6 +37,12 @@ std::string prepare_video() {
   return "";
 }
 
+// SDL's canvas at the page's own size: the page scales it by whole device pixels itself, sharp.
+Uint32 window_flags() { return 0; }
+
+// SDL's window surface serves (the canvas).
+std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* /*window*/) { return nullptr; }
+
 // The page scales the canvas by whole device pixels itself, sharp.
 int window_scale(SDL_Window* /*window*/) { return 1; }
 

@@ -53,6 +53,11 @@ std::string prepare_video() {
   return "";
 }
 
+Uint32 window_flags() { return 0; }
+
+// SDL's window surface serves.
+std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* /*window*/) { return nullptr; }
+
 int window_scale(SDL_Window* window) {
   float horizontal_dpi = 0.0F;
   const int display = SDL_GetWindowDisplayIndex(window);
