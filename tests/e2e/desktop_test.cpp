@@ -124,25 +124,6 @@ TEST_F(ViewerTest, CarriesTheApplicationIconAt32And64Pixels) {
   EXPECT_EQ(sizes, (std::vector<int>{32, 64}));
 }
 
-// The capture of a window at `scale`, brought back to the designed client area when every
-// scale x scale block is one colour; empty when one is not.
-std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, int scale) {
-  std::vector<std::uint32_t> designed;
-  const int width = scale * layout::kClientWidthPx;
-  for (int y = 0; y < layout::kClientHeightPx; ++y) {
-    for (int x = 0; x < layout::kClientWidthPx; ++x) {
-      const std::uint32_t pixel = pixels[harness::pixel_index(scale * x, scale * y, width)];
-      for (int dy = 0; dy < scale; ++dy) {
-        for (int dx = 0; dx < scale; ++dx) {
-          if (pixels[harness::pixel_index(scale * x + dx, scale * y + dy, width)] != pixel) return {};
-        }
-      }
-      designed.push_back(pixel);
-    }
-  }
-  return designed;
-}
-
 // The desktop's scale: Xft.dpi as a desktop at twice the density sets it, or GDK_SCALE; scale 1
 // at 96 dpi and where a doubled window would not fit the screen. At scale 2 each pixel of a
 // slide is a 2 x 2 block, the very slide.
@@ -177,7 +158,7 @@ TEST(DesktopScale, DoublesTheWindowWhereTheDesktopAsksAndItFits) {
     std::vector<std::uint32_t> designed;
     EXPECT_TRUE(wait_until(
         [&] {
-          designed = unblocked(
+          designed = harness::unblocked(
               client.capture(window, c.scale * layout::kClientWidthPx, c.scale * layout::kClientHeightPx),
               c.scale);
           return matcher.identify(designed) >= 0;

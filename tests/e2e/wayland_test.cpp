@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "measure.h"
 #include "sway_compositor.h"
 #include "viewer_fixture.h"
+#include "weston_compositor.h"
 
 namespace e2e {
 namespace {
@@ -54,6 +56,8 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
   int slot = -1;
   ASSERT_TRUE(wait_until([&] { return (slot = slot_on_screen()) >= 0; }, kStartTimeout))
       << "no slide on screen pixel for pixel";
+  // Its pixels go to the compositor without OpenGL: no driver's threads beside its own.
+  EXPECT_EQ(harness::thread_count(viewer.pid()), 1);
   // Running: another slide comes.
   const int first = slot;
   ASSERT_TRUE(wait_until([&] { return (slot = slot_on_screen()) >= 0 && slot != first; }, kChangeTimeout))
@@ -77,6 +81,46 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
 
   ASSERT_TRUE(sway.key("Escape"));
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+}
+
+// On an output at twice the usual density, the window's pixels are the output's: buffers of twice
+// the window's size, each designed pixel a sharp 2 x 2 block, the very slide. (sway's renderer
+// would double a buffer of the window's own size into the same blocks: the buffers' size, read
+// off the protocol's log, tells them apart.)
+TEST(NativeWayland, SharpAtTwiceTheDensity) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  const SwayCompositor sway(SwayCompositor::Layout::kProgramFloatsInTheCorner, 2);
+  std::vector<std::string> variables = variables_for(sway);
+  variables.emplace_back("WAYLAND_DEBUG=client");
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
+  EXPECT_TRUE(wait_until(
+      [&] {
+        return matcher.identify(harness::unblocked(
+                   sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx), 2)) >= 0;
+      },
+      kStartTimeout))
+      << "no slide on screen as whole 2 x 2 blocks";
+  const std::string buffer = ", 0, " + std::to_string(2 * layout::kClientWidthPx) + ", " +
+                             std::to_string(2 * layout::kClientHeightPx) + ", " +
+                             std::to_string(2 * layout::kClientWidthPx * 4) + ", 1)";  // XRGB8888
+  const std::string logged = viewer.stderr_text();
+  EXPECT_NE(logged.find("create_buffer(new id wl_buffer@"), std::string::npos) << "no buffer of its own";
+  EXPECT_NE(logged.find(buffer), std::string::npos) << "no buffer of the output's pixels" << buffer;
+  EXPECT_NE(logged.find("set_buffer_scale(2)"), std::string::npos);
+}
+
+// A compositor without a seat (weston's headless back end) leaves nothing to drive the program
+// with: it says so, where SDL 2.26 would crash as it starts.
+TEST(NativeWayland, SaysWhenTheCompositorHasNoSeat) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const harness::WestonCompositor weston;
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = weston.client_variables()});
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
+  EXPECT_EQ(viewer.stderr_text(),
+            "vexlo-kidney: the Wayland display 'wayland-1' has no seat: no keyboard or pointer to drive the "
+            "program "
+            "with\n");
 }
 
 // Under sway's own tiling layout, which would give the window all of the output, the window

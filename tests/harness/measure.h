@@ -33,7 +33,13 @@ Summary summarize(std::vector<double> values);
 // CPU time the process has used so far, user and system, in seconds.
 double cpu_seconds(pid_t pid);
 
+// The number a field of /proc/PID/status starts with, such as "Threads"; -1 if it is absent.
+long proc_status_number(pid_t pid, const std::string& field);
+
 // A field of /proc/PID/status given in kB, such as "VmRSS" or "VmHWM"; -1 if it is absent.
-long proc_status_kib(pid_t pid, const std::string& field);
+inline long proc_status_kib(pid_t pid, const std::string& field) { return proc_status_number(pid, field); }
+
+// The threads the process runs now; -1 if it is gone.
+inline long thread_count(pid_t pid) { return proc_status_number(pid, "Threads"); }
 
 }  // namespace harness

@@ -9,6 +9,26 @@
 #include "slides.h"
 
 namespace harness {
+
+std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, int scale) {
+  std::vector<std::uint32_t> designed;
+  const int width = scale * layout::kClientWidthPx;
+  if (pixels.size() <
+      static_cast<std::size_t>(width) * static_cast<std::size_t>(scale * layout::kClientHeightPx))
+    return designed;
+  for (int y = 0; y < layout::kClientHeightPx; ++y) {
+    for (int x = 0; x < layout::kClientWidthPx; ++x) {
+      const std::uint32_t pixel = pixels[pixel_index(scale * x, scale * y, width)];
+      for (int dy = 0; dy < scale; ++dy) {
+        for (int dx = 0; dx < scale; ++dx) {
+          if (pixels[pixel_index(scale * x + dx, scale * y + dy, width)] != pixel) return {};
+        }
+      }
+      designed.push_back(pixel);
+    }
+  }
+  return designed;
+}
 namespace {
 
 bool rows_match(const std::vector<std::uint32_t>& client, const std::vector<std::uint32_t>& slide,

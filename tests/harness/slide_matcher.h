@@ -23,6 +23,10 @@ namespace harness {
   return (static_cast<std::size_t>(y) * static_cast<std::size_t>(width)) + static_cast<std::size_t>(x);
 }
 
+// A capture of the client area at `scale` (each designed pixel scale x scale pixels), brought
+// back to the designed client area where every block is one colour; empty where one is not.
+[[nodiscard]] std::vector<std::uint32_t> unblocked(const std::vector<std::uint32_t>& pixels, int scale);
+
 class SlideMatcher {
  public:
   // Decodes the slides carried by the program. Throws std::runtime_error if one does not decode.

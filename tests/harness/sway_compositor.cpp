@@ -24,7 +24,6 @@ constexpr const char* kWaylandDisplay = "wayland-1";
 
 // The configuration: one output, nothing but the windows (no bar, no Xwayland), without borders.
 constexpr const char* kConfig =
-    "output HEADLESS-1 resolution 1280x1024 position 0 0\n"
     "xwayland disable\n"
     "default_border none\n"
     "default_floating_border none\n"
@@ -43,12 +42,16 @@ std::optional<int> json_integer(const std::string& text, const std::string& name
 
 }  // namespace
 
-SwayCompositor::SwayCompositor(Layout layout) {
+SwayCompositor::SwayCompositor(Layout layout, int output_scale) : output_scale_(output_scale) {
   char runtime_template[] = "/tmp/vexlo-sway-XXXXXX";
   if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make sway's runtime folder");
   runtime_dir_ = runtime_template;
   config_path_ = runtime_dir_ + "/config";
-  std::ofstream(config_path_) << kConfig
+  // The output's size in its own units stays the same at any scale.
+  std::ofstream(config_path_) << "output HEADLESS-1 resolution " << kOutputWidth * output_scale << "x"
+                              << kOutputHeight * output_scale << " position 0 0 scale " << output_scale
+                              << "\n"
+                              << kConfig
                               << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "");
   const bool as_root = geteuid() == 0;
   if (as_root && (chown(runtime_dir_.c_str(), kNobody, kNoGroup) != 0 ||
@@ -144,9 +147,11 @@ std::vector<std::uint32_t> SwayCompositor::capture(int x, int y, int width, int 
   int largest_level = 0;
   file >> magic >> file_width >> file_height >> largest_level;
   file.get();  // the one white space before the pixels
-  if (!file || magic != "P6" || file_width != width || file_height != height || largest_level != 255)
+  if (!file || magic != "P6" || file_width != width * output_scale_ ||
+      file_height != height * output_scale_ || largest_level != 255)
     return {};
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(file_width) *
+                                   static_cast<std::size_t>(file_height) * 3);
   if (!file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     return {};
   std::vector<std::uint32_t> pixels(bytes.size() / 3);

@@ -12,15 +12,18 @@
 
 namespace harness {
 
-// sway on one headless output of 1280 x 1024, for the lifetime of the object, with a runtime
-// folder of its own. sway refuses to run as root: a root test runs it as the user nobody (root's
-// clients can still connect). Windows have no border; the program's window floats at the output's
-// top-left corner, or goes where sway's default tiling layout puts it. Throws std::runtime_error
-// if it does not start within a generous timeout.
+// sway on one headless output of kOutputWidth x kOutputHeight in its own units (at
+// `output_scale`, that many pixels each), for the lifetime of the object, with a runtime folder
+// of its own and a keyboard on its seat. sway refuses to run as root: a root test runs it as the
+// user nobody (root's clients can still connect). Windows have no border; the program's window
+// floats at the output's top-left corner, or goes where sway's default tiling layout puts it.
+// Throws std::runtime_error if it does not start within a generous timeout.
 class SwayCompositor {
  public:
+  static constexpr int kOutputWidth = 1280;
+  static constexpr int kOutputHeight = 1024;
   enum class Layout { kProgramFloatsInTheCorner, kTiling };
-  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner);
+  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner, int output_scale = 1);
   ~SwayCompositor();
   SwayCompositor(const SwayCompositor&) = delete;
   SwayCompositor& operator=(const SwayCompositor&) = delete;
@@ -30,7 +33,8 @@ class SwayCompositor {
   // Runs sway commands (as swaymsg takes them, with criteria); true when they succeed, so a
   // command with criteria tells whether a window matches them.
   [[nodiscard]] bool command(const std::string& sway_command) const;
-  // The output's pixels in the rectangle at (x, y), width x height, as 0x00RRGGBB row-major;
+  // The output's pixels in the rectangle at (x, y), width x height (in the output's units), as
+  // 0x00RRGGBB row-major, at the output's scale (each unit that many pixels across and down);
   // empty if grim fails.
   [[nodiscard]] std::vector<std::uint32_t> capture(int x, int y, int width, int height) const;
   // Where the window of `app_id` is on the output, from sway's tree; nullopt without one.
@@ -53,6 +57,7 @@ class SwayCompositor {
   // The environment of a command run against this compositor.
   [[nodiscard]] std::vector<std::string> tool_environment() const;
 
+  int output_scale_;
   pid_t pid_ = -1;
   pid_t keyboard_pid_ = -1;  // the seat's keyboard
   std::string runtime_dir_;
