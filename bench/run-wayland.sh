@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Measures the viewer natively on Wayland, under a headless sway with its software renderer,
-# beside the same viewer on X11 (bench/wayland_probe.cpp): launch to a slide on screen, peak RSS,
-# threads.
+# Measures the viewer natively on Wayland, under a headless sway with its software renderer, its
+# own shared-memory pixels beside the OpenGL path it took before and beside the same viewer on X11
+# (bench/wayland_probe.cpp): launch to a slide on screen, peak RSS, threads.
 # Usage: bench/run-wayland.sh [ROUNDS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,8 +1,9 @@
-// wayland-probe: the viewer natively on Wayland (a headless sway, software-rendered) beside the
-// same viewer on X11 (a private Xvfb), in one loop: launch to its first slide on screen, peak RSS and
-// threads once the loop runs. Each side is watched with its own tool (grim on Wayland, XGetImage
-// on X11), whose cost per look is measured too and bounds the launch figures' resolution.
-// Prints markdown.
+// wayland-probe: the viewer natively on Wayland (a headless sway, software-rendered), drawing into
+// shared-memory buffers of its own (wl_shm) and, as it did before, through SDL's OpenGL ES
+// renderer (SDL_RENDER_DRIVER=opengles2), beside the same viewer on X11 (a private Xvfb), in one
+// loop: launch to its first slide on screen, peak RSS and threads once the loop runs. Each side is watched
+// with its own tool (grim on Wayland, XGetImage on X11), whose cost per look is measured too and bounds the
+// launch figures' resolution. Prints markdown.
 //
 // Usage: wayland-probe VIEWER [ROUNDS]   (default 5 rounds; exit status 1 on any failure)
 #include <X11/Xlib.h>
@@ -75,41 +76,50 @@ int main(int argc, char** argv) {
     const harness::XvfbServer server;
     harness::XClient client(server.display_name());
     const harness::SwayCompositor sway;
-    const auto on_x11 = [&] {
+    const auto on_x11 = [&]() -> Run {
       harness::ViewerProcess viewer(command, server.display_name());
       return run(viewer, [&] {
         const Window window = client.wait_for_window(viewer.pid(), std::chrono::milliseconds(0));
         return window == None ? -1 : matcher.identify(client.capture(window));
       });
     };
-    const auto on_wayland = [&] {
-      harness::ViewerProcess viewer(command, "", {.set_variables = sway.client_variables()});
+    const auto on_wayland = [&](const std::vector<std::string>& variables) {
+      std::vector<std::string> set = sway.client_variables();
+      set.insert(set.end(), variables.begin(), variables.end());
+      harness::ViewerProcess viewer(command, "", {.set_variables = set});
       return run(viewer, [&] {
         return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
       });
     };
-    std::vector<Run> runs[2];
+    struct Side {
+      const char* name;
+      std::function<Run()> launch;
+      std::vector<Run> runs;
+    };
+    std::vector<Side> sides = {
+        {"X11 (Xvfb)", on_x11, {}},
+        {"native Wayland, wl_shm (sway, pixman)", [&] { return on_wayland({}); }, {}},
+        {"native Wayland, SDL's OpenGL ES (sway, pixman; llvmpipe)",
+         [&] { return on_wayland({"SDL_RENDER_DRIVER=opengles2"}); },
+         {}},
+    };
+    // Each round in another order, so that no side always follows the same one.
     for (int round = 0; round < rounds; ++round) {
-      if (round % 2 == 0) {
-        runs[0].push_back(on_x11());
-        runs[1].push_back(on_wayland());
-      } else {
-        runs[1].push_back(on_wayland());
-        runs[0].push_back(on_x11());
+      for (std::size_t i = 0; i < sides.size(); ++i) {
+        Side& side = sides[(i + static_cast<std::size_t>(round)) % sides.size()];
+        side.runs.push_back(side.launch());
       }
     }
-    const char* const names[] = {"X11 (Xvfb)", "native Wayland (sway, pixman)"};
     std::printf(
         "| viewer (%d launches each, interleaved) | launch to a slide on screen, ms | one look at the "
-        "screen, ms | "
-        "peak RSS once running, MiB | threads |\n|---|---|---|---|---|\n",
+        "screen, ms | peak RSS once running, MiB | threads |\n|---|---|---|---|---|\n",
         rounds);
-    for (std::size_t side = 0; side < 2; ++side) {
+    for (const Side& side : sides) {
       std::vector<double> launch;
       std::vector<double> look;
       std::vector<double> rss;
       std::vector<double> threads;
-      for (const Run& r : runs[side]) {
+      for (const Run& r : side.runs) {
         launch.push_back(r.launch_ms);
         look.push_back(r.look_ms);
         rss.push_back(r.peak_rss_mib);
@@ -119,16 +129,18 @@ int main(int argc, char** argv) {
       const harness::Summary k = harness::summarize(look);
       const harness::Summary m = harness::summarize(rss);
       const harness::Summary t = harness::summarize(threads);
-      std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f |\n", names[side], l.median,
-                  l.low, l.high, k.median, m.median, m.low, m.high, t.median);
+      std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f |\n", side.name, l.median, l.low,
+                  l.high, k.median, m.median, m.low, m.high, t.median);
     }
-    std::vector<double> ratios;
-    for (std::size_t r = 0; r < runs[0].size(); ++r)
-      ratios.push_back(runs[1][r].launch_ms / runs[0][r].launch_ms);
-    const harness::Summary ratio = harness::summarize(ratios);
     std::printf(
-        "\n| launch to a slide on screen, Wayland / X11, same round | %.2f (%.2f-%.2f) |\n|---|---|\n",
-        ratio.median, ratio.low, ratio.high);
+        "\n| launch to a slide on screen, over X11's in the same round | median (range) |\n|---|---|\n");
+    for (std::size_t side = 1; side < sides.size(); ++side) {
+      std::vector<double> ratios;
+      for (std::size_t r = 0; r < sides[0].runs.size(); ++r)
+        ratios.push_back(sides[side].runs[r].launch_ms / sides[0].runs[r].launch_ms);
+      const harness::Summary ratio = harness::summarize(ratios);
+      std::printf("| %s | %.2f (%.2f-%.2f) |\n", sides[side].name, ratio.median, ratio.low, ratio.high);
+    }
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "wayland-probe: %s\n", error.what());
