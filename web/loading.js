@@ -27,12 +27,12 @@ export function keepForOffline() {
 }
 
 // The program's files failing to load must be said, not leave the page waiting for ever. A page
-// opened from a file cannot load them in every browser: it must be served.
+// opened from a file cannot load them in every browser: it must be served (index.html says how).
 const failedToLoad = (file, why) => {
   if (window.vexloKidney.state !== "starting") return;
   if (location.protocol === "file:") {
-    window.vexloKidney.showFailure("this page must be served, not opened as a file: serve its folder with " +
-      "python3 -m http.server (or scripts/serve-web.sh from the project's sources) and open the address it gives");
+    window.vexloKidney.state = "failed";
+    showNotice(document.getElementById("not-served").textContent);
     return;
   }
   window.vexloKidney.showFailure(`its program (${file}) did not load${why ? `: ${why}` : ""}`);

@@ -661,11 +661,14 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     const url = `file://${siteFolder}/index.html`;
     const page = await newPage(browser, url, fingerprints);
     await page.goto(url);
-    await page.waitForFunction(() => window.vexloKidney.state !== "starting", { timeout: kStartMs, polling: 100 });
-    const ran = await state(page);
+    // Where the page's modules load, it runs or says so in its notice; where they do not, at once.
+    const said = () => [...document.querySelectorAll("#notice-text, #not-served")]
+      .filter((element) => !element.closest("[hidden]")).map((element) => element.textContent).join("");
+    await page.waitForFunction(`window.vexloKidney?.state === "running" || (${said})() !== ""`,
+                               { timeout: kStartMs, polling: 100 });
+    const ran = await page.evaluate(() => window.vexloKidney?.state ?? "no script");
     if (ran !== "running") {
-      const said = await page.evaluate(() => document.getElementById("notice-text").textContent);
-      assert.match(said, /must be served, not opened as a file: .*python3 -m http\.server.*scripts\/serve-web\.sh/);
+      assert.match(await page.evaluate(said), /must be served, not opened as a file: .*python3 -m http\.server.*scripts\/serve-web\.sh/);
     }
     console.log(`from a file: ${ran}`);
     // What a browser says of a page's fetches from a file.
