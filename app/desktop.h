@@ -11,7 +11,7 @@
 //                   after_window_work, place_frame (never called unless window_frame says a
 //                   window manager places the window), report_failure (stderr has the message)
 //   may answer:    prepare_text_output true (a standard output always there), show_text false,
-//                   window_flags 0, own_window_pixels nullptr, window_scale 1, window_frame {}
+//                   window_flags 0, own_screen nullptr, window_scale 1, window_frame {}
 //                   (no window manager), copy_number 0, display_depth_bits 0
 #pragma once
 
@@ -24,7 +24,7 @@
 #include <string_view>
 
 #include "placement.h"
-#include "window_pixels.h"
+#include "screen.h"
 
 namespace app::desktop {
 
@@ -51,11 +51,11 @@ bool show_text(std::string_view text) noexcept;
 // up: on native Wayland, pixels at the output's scale (SDL_WINDOW_ALLOW_HIGHDPI). May answer 0.
 [[nodiscard]] Uint32 window_flags();
 
-// Pixels of the program's own for `window` (created, hidden), where SDL has no software path of
-// its own there (native Wayland); the screen then draws into them at their scale. nullptr
-// elsewhere, where SDL's window surface serves: may answer nullptr. Throws std::runtime_error
-// naming what failed.
-[[nodiscard]] std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* window);
+// The system's own way to draw in `window` (created, hidden), where SDL's is not the best there:
+// shared-memory buffers of the program's own on native Wayland (SDL has no software path),
+// bitmaps the browser keeps in a page. nullptr where SDL's window surface serves: may answer
+// nullptr. `decoder` outlives the screen. Throws std::runtime_error naming what failed.
+[[nodiscard]] std::unique_ptr<Screen> own_screen(SDL_Window* window, decode::JpegDecoder& decoder);
 
 // The whole number of pixels the desktop wants for each of the window's designed pixels, across
 // and down (2 on a desktop set to twice the usual density); 1 when it asks for none. `window`

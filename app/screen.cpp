@@ -16,12 +16,6 @@
 namespace app {
 namespace {
 
-// The picture area's sunken border: two pixels, darker on the top and left, lighter on the
-// right. Its bottom edge lies below the client area, so it is never drawn.
-struct BorderLine {
-  SDL_Rect rect;
-  SDL_Color color;
-};
 constexpr SDL_Color kShadow{0x80, 0x80, 0x80, 0xFF};
 constexpr SDL_Color kDarkShadow{0x40, 0x40, 0x40, 0xFF};
 constexpr SDL_Color kHighlight{0xFF, 0xFF, 0xFF, 0xFF};
@@ -37,10 +31,7 @@ constexpr BorderLine kBorder[] = {
     {{kW - 2, 1, 1, kH - 1}, kFace},   // inner right
 };
 static_assert(layout::kBorderPx == 2, "the border table draws two lines a side");
-
-// Where the visible part of a slide goes in the client area.
-constexpr SDL_Rect kPictureRect{layout::kBorderPx, layout::kBorderPx, layout::kVisibleWidthPx,
-                                layout::kVisibleHeightPx};
+constexpr SDL_Rect kPictureRect = picture_rect();
 
 // A rectangle of the designed client area in the window's pixels at `scale`.
 constexpr SDL_Rect scaled(const SDL_Rect& rect, int scale) {
@@ -268,12 +259,16 @@ class RendererScreen final : public Screen {
 
 }  // namespace
 
+std::span<const BorderLine> picture_border() { return kBorder; }
+
+std::unique_ptr<Screen> screen_on_pixels(std::unique_ptr<WindowPixels> pixels, decode::JpegDecoder& decoder) {
+  return std::make_unique<PixelScreen>(std::move(pixels), decoder);
+}
+
 std::unique_ptr<Screen> open_screen(SDL_Window* window, decode::JpegDecoder& decoder, int scale) {
   if (SDL_GetHint(SDL_HINT_RENDER_DRIVER) == nullptr) {
-    // Pixels of the program's own where the system has them (native Wayland), else SDL's.
-    if (std::unique_ptr<WindowPixels> own = desktop::own_window_pixels(window)) {
-      return std::make_unique<PixelScreen>(std::move(own), decoder);
-    }
+    // The system's own way to draw where it has one (native Wayland, a page), else SDL's pixels.
+    if (std::unique_ptr<Screen> own = desktop::own_screen(window, decoder)) return own;
     if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
       const std::optional<decode::PixelLayout> layout = layout_of(surface->format->format);
       if (layout && decode::JpegDecoder::writable_layout(*layout)) {

@@ -103,6 +103,7 @@ void VexloKidney::bind_slot(int slot) {
   if (picture.width_px() < layout::kVisibleWidthPx || picture.height_px() < layout::kVisibleHeightPx) {
     throw std::runtime_error("slide " + std::to_string(slot + 1) + " is smaller than the picture area");
   }
+  screen_->keep(picture);
   if (slot == displayed_slot_) displayed_slot_ = -1;  // its planes changed: convert them again
 }
 

@@ -128,10 +128,11 @@ Uint32 window_flags() {
   return driver != nullptr && std::string_view(driver) == "wayland" ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 }
 
-std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* window) {
+std::unique_ptr<Screen> own_screen(SDL_Window* window, decode::JpegDecoder& decoder) {
   const auto info = wayland_info(window);
   if (!info) return nullptr;
-  return std::make_unique<wayland::Pixels>(window, info->info.wl.display, info->info.wl.surface);
+  return screen_on_pixels(
+      std::make_unique<wayland::Pixels>(window, info->info.wl.display, info->info.wl.surface), decoder);
 }
 
 int window_scale(SDL_Window* window) {

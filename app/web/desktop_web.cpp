@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bitmap_screen.h"
 #include "desktop.h"
 
 namespace {
@@ -18,6 +19,14 @@ EM_JS(void, page_show_failure, (const char* text), { window.vexloKidney.showFail
 // slower than the display's on a busy machine or where the browser paints in software).
 EM_ASYNC_JS(void, wait_for_animation_frame, (),
             { await new Promise(function(resolve) { requestAnimationFrame(resolve); }); });
+
+// Each return to the browser costs the program its whole stack, unwound and wound again
+// (Asyncify): a processor of a low-end phone spent a good part of a frame on them. So the
+// program hands the browser control where it has not had it for a moment, not at every chance:
+// at the fastest pace it already has it at each picture, while it waits for the next paint.
+constexpr std::chrono::milliseconds kLongestHold{4};
+std::chrono::steady_clock::time_point g_browser_had_control_at{};
+void browser_had_control() { g_browser_had_control_at = std::chrono::steady_clock::now(); }
 
 }  // namespace
 
@@ -40,8 +49,10 @@ std::string prepare_video() {
 // SDL's canvas at the page's own size: the page scales it by whole device pixels itself, sharp.
 Uint32 window_flags() { return 0; }
 
-// SDL's window surface serves (the canvas).
-std::unique_ptr<WindowPixels> own_window_pixels(SDL_Window* /*window*/) { return nullptr; }
+// Bitmaps the browser keeps, drawn on the canvas: no picture's pixels pass through JavaScript.
+std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& decoder) {
+  return std::make_unique<web::BitmapScreen>(decoder);
+}
 
 // The page scales the canvas by whole device pixels itself, sharp.
 int window_scale(SDL_Window* /*window*/) { return 1; }
@@ -61,14 +72,27 @@ void window_shown(SDL_Window* /*window*/, const std::optional<FramePlacement>& /
 // A picture reaches the screen when the browser next paints the page, which may be less often
 // than the display refreshes (a busy machine, a browser painting in software): the next one
 // waits for that paint, or it would replace this one unseen.
-void picture_presented() { wait_for_animation_frame(); }
+void picture_presented() {
+  wait_for_animation_frame();
+  browser_had_control();
+}
 
-void after_window_work() { emscripten_sleep(0); }
+void after_window_work() {
+  if (std::chrono::steady_clock::now() - g_browser_had_control_at >= kLongestHold) {
+    emscripten_sleep(0);
+    browser_had_control();
+  }
+}
 
 void sleep_until(std::chrono::steady_clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  emscripten_sleep(left.count() > 0 ? static_cast<unsigned int>(left.count()) : 0U);
+  if (left.count() <= 0) {
+    after_window_work();
+    return;
+  }
+  emscripten_sleep(static_cast<unsigned int>(left.count()));
+  browser_had_control();
 }
 
 int display_depth_bits(SDL_Window* /*window*/) { return 0; }

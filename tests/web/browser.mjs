@@ -13,10 +13,11 @@ import { launchWebKit } from "./webkit.mjs";
 // Generous limits, never fixed waits: the machine may be busy.
 export const kStartMs = 60000;
 
-// Runs in the page: identifies each picture put on a canvas by the middle row of the picture
-// area (the first one by all its pixels too), with the time since navigation began, counts the
-// browser's animation frames (display refreshes), and keeps each Tab pressed.
-function watchPresents(fingerprints) {
+// Runs in the page: identifies each picture the program shows (a bitmap it keeps of a slide,
+// drawn on its canvas; or pixels put on it) by the middle row of the picture area (the first one
+// by all its pixels too), with the time since navigation began, counts the browser's animation
+// frames (display refreshes), and keeps each Tab pressed.
+export function watchPresents(fingerprints) {
   const [width, height] = fingerprints.visible;
   const border = fingerprints.border;
   const rows = fingerprints.slides.map((s) => Uint8Array.from(atob(s.middle_row), (c) => c.charCodeAt(0)));
@@ -26,10 +27,12 @@ function watchPresents(fingerprints) {
     }
     return true;
   };
-  const fnv = (image) => {
+  // The visible part of a slide in `image` (ImageData), from its pixel (left, top).
+  const slotOf = (image, left, top) => rows.findIndex((row) => sameRgb(image.data, ((top + Math.floor(height / 2)) * image.width + left) * 4, row));
+  const fnv = (image, left, top) => {
     let hash = 2166136261;
-    for (let y = border; y < border + height; ++y) {
-      for (let x = border; x < border + width; ++x) {
+    for (let y = top; y < top + height; ++y) {
+      for (let x = left; x < left + width; ++x) {
         const at = (y * image.width + x) * 4;
         for (let c = 0; c < 3; ++c) hash = Math.imul(hash ^ image.data[at + c], 16777619) >>> 0;
       }
@@ -37,12 +40,30 @@ function watchPresents(fingerprints) {
     return hash;
   };
   window.presents = [];
+  const shown = (slot, fnvOfFirst) => {
+    window.presents.push({ slot, ms: performance.now(), fnv: window.presents.length === 0 ? fnvOfFirst() : undefined });
+  };
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
     put.call(this, image, ...rest);
-    const at = ((border + Math.floor(height / 2)) * image.width + border) * 4;
-    const slot = rows.findIndex((row) => sameRgb(image.data, at, row));
-    window.presents.push({ slot, ms: performance.now(), fnv: window.presents.length === 0 ? fnv(image) : undefined });
+    shown(slotOf(image, border, border), () => fnv(image, border, border));
+  };
+  // Bitmaps of a slide's visible part, known by the slide they were made of.
+  const kept = new WeakMap();
+  const make = window.createImageBitmap;
+  window.createImageBitmap = async function (source, ...rest) {
+    const bitmap = await make.call(this, source, ...rest);
+    if (source instanceof ImageData && source.width === width && source.height === height) {
+      const slot = slotOf(source, 0, 0);
+      kept.set(bitmap, { slot, fnv: slot === 0 ? fnv(source, 0, 0) : undefined });
+    }
+    return bitmap;
+  };
+  const draw = CanvasRenderingContext2D.prototype.drawImage;
+  CanvasRenderingContext2D.prototype.drawImage = function (image, ...rest) {
+    draw.call(this, image, ...rest);
+    const slide = kept.get(image);
+    if (slide) shown(slide.slot, () => slide.fnv);
   };
   // Each Tab pressed, to be read once it has gone through the page: whether the page kept it from
   // the browser, whose key it is.
