@@ -16,8 +16,10 @@ string(REPLACE "%VEXLO_PROGRAM_BYTES%" "${program_bytes}" page "${page}")
 file(WRITE ${VEXLO_SITE_DIR}/index.html "${page}")
 
 file(GLOB files RELATIVE ${VEXLO_SITE_DIR} ${VEXLO_SITE_DIR}/*)
-# The worker itself, and files compressed for the server (scripts/build-web.sh), are not kept.
-list(FILTER files EXCLUDE REGEX "^sw\\.js$|\\.(br|gz)$")
+# Kept: what the page needs to run offline. Not the worker itself, nor the files compressed for
+# the server (scripts/build-web.sh), nor the larger icons (a browser fetches them itself when it
+# installs the page as an app, and keeps its own copy), nor the texts for whoever unpacks the zip.
+list(FILTER files EXCLUDE REGEX "^sw\\.js$|\\.(br|gz)$|^icon-[0-9]+\\.png$|\\.txt$")
 list(SORT files)
 set(digests "")
 set(listed "")
