@@ -56,7 +56,9 @@ std::string prepare_video() {
 Uint32 window_flags() { return 0; }
 
 // SDL's window surface serves.
-std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& /*decoder*/) { return nullptr; }
+std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& /*decoder*/) {
+  return nullptr;
+}
 
 int window_scale(SDL_Window* window) {
   float horizontal_dpi = 0.0F;
