@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Measures the program in each browser engine the tests use (bench/web_probe.mjs): navigation to
 # slide 1, frames per second and the content process's CPU and memory at the start pace and the
-# fastest pointer position, the download size, and on a slow link how soon a slide shows and the
-# program runs, beside the page as it was before it showed a slide while loading (commit
-# 2618e38's page and server, with this program).
+# fastest pointer position; in Chromium, beside the same site served with max-age and a WebM of
+# the slides made here with ffmpeg, the bytes and times of a first visit and a return at loopback
+# speed and on a slow link, and a low-end phone; the download size.
 # Usage: bench/run-web.sh [LOADS]   (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,24 +12,16 @@ scripts/test-web.sh >/dev/null 2>&1 || { echo "run-web: the browser tests fail: 
 runner=build/web/test-runner
 cp bench/web_probe.mjs "$runner/"
 work=$(mktemp -d)
-servers=()
-trap 'kill "${servers[@]}" 2>/dev/null || true; rm -rf "$work"' EXIT
-
-# serve FOLDER SERVER_SCRIPT: starts the server, prints its address.
-serve() {
-  node "$2" "$1" 0 >"$work/address" &
-  servers+=($!)
-  for _ in $(seq 1 300); do [ -s "$work/address" ] && break; sleep 0.1; done
-  head -1 "$work/address"
-  rm "$work/address"
-}
-address=$(serve build/web/site web/serve.mjs)
-mkdir "$work/earlier"
-for file in index.html page.js page.css; do git show "2618e38:web/$file" >"$work/earlier/$file"; done
-git show 2618e38:web/serve.mjs >"$work/earlier-serve.mjs"
-cp build/web/site/{vexlo-kidney.js,vexlo-kidney.wasm,icon.png} "$work/earlier/"
-earlier_address=$(serve "$work/earlier" "$work/earlier-serve.mjs")
+. scripts/page-server.bash
+start_page_server build/web/site
+trap 'kill $page_server 2>/dev/null || true; rm -rf "$work"' EXIT
+address=$page_address
+# The same slides as a WebM (VP9) at 10 frames a second: what a page might show instead.
+scripts/install-deps.sh bench
+mkdir "$work/video"
+ffmpeg -loglevel error -framerate 10 -i slides/slide-%02d.jpg -c:v libvpx-vp9 -b:v 0 -crf 40 -row-mt 1 \
+  -pix_fmt yuv420p "$work/video/slides.webm"
 
 # WebKit's MiniBrowser needs an X display.
 (cd "$runner" && xvfb-run -a -s "-screen 0 2560x2048x24 -noreset" \
-  node web_probe.mjs "$address" "$OLDPWD/build/web/site" fingerprints.json "${1:-5}" "$earlier_address")
+  node web_probe.mjs "$address" "$OLDPWD/build/web/site" fingerprints.json "${1:-5}" "$work/video")

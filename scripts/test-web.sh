@@ -23,13 +23,10 @@ build/release/tests/web/slide-fingerprints >"$runner/fingerprints.json"
 # The page's server first, against bad requests and bad starts.
 node --test-reporter=spec tests/web/serve-test.mjs "$PWD/web/serve.mjs"
 
-address_file=$(mktemp)
-node web/serve.mjs build/web/site 0 >"$address_file" &
-server=$!
-trap 'kill $server 2>/dev/null || true; rm -f "$address_file"' EXIT
-for _ in $(seq 1 300); do [ -s "$address_file" ] && break; sleep 0.1; done
-address=$(head -1 "$address_file")
-[ -n "$address" ] || { echo "test-web: the page server did not start" >&2; exit 1; }
+. scripts/page-server.bash
+start_page_server build/web/site
+trap 'kill $page_server 2>/dev/null || true' EXIT
+address=$page_address
 
 # A screen large enough for the largest page the tests ask of WebKit (MiniBrowser has a window).
 (cd "$runner" && xvfb-run -a -s "-screen 0 2560x2048x24 -noreset" \
