@@ -75,6 +75,20 @@ void redirect_to_null(int fd) {
   close(null);
 }
 
+pid_t spawn_quiet(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  return spawn(argv, env, [] {
+    redirect_to_null(STDOUT_FILENO);
+    redirect_to_null(STDERR_FILENO);
+  });
+}
+
+void end_child(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+  pid = -1;
+}
+
 Output output_of(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  std::chrono::milliseconds timeout) {
   int fds[2];

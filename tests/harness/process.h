@@ -27,6 +27,14 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // Points `fd` at /dev/null (in a child, before exec).
 void redirect_to_null(int fd);
 
+// spawn() with the child's stdout and stderr on /dev/null: a server or tool that must not clutter
+// the test's output.
+pid_t spawn_quiet(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+
+// Asks the child `pid` to end (SIGTERM) and waits for it; sets `pid` to -1. Nothing where `pid`
+// is not above 0 (never started, or already ended).
+void end_child(pid_t& pid);
+
 // What a short-lived program writes to stdout (its stderr goes nowhere), and its exit status (128 + the
 // signal number when a signal ended it). Waits up to `timeout`, then kills it and throws std::runtime_error.
 struct Output {

@@ -66,10 +66,7 @@ SwayCompositor::SwayCompositor(Layout layout, int output_scale) : output_scale_(
   const std::vector<std::string> env = {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir_,
                                         "WLR_BACKENDS=headless", "WLR_RENDERER=pixman",
                                         "WLR_LIBINPUT_NO_DEVICES=1"};
-  pid_ = spawn(argv, env, [] {
-    redirect_to_null(STDOUT_FILENO);
-    redirect_to_null(STDERR_FILENO);
-  });
+  pid_ = spawn_quiet(argv, env);
   const bool ready = wait_until(
       [&] {
         std::error_code error;
@@ -90,10 +87,7 @@ SwayCompositor::SwayCompositor(Layout layout, int output_scale) : output_scale_(
   // seat has a keyboard only while a key() runs: each one ends by taking the keyboard away from
   // the clients, and the next key then races a client (busy on a loaded machine) that must first
   // take the new keyboard again; that key is lost.
-  keyboard_pid_ = spawn({"wtype", "-s", "86400000"}, tool_environment(), [] {
-    redirect_to_null(STDOUT_FILENO);
-    redirect_to_null(STDERR_FILENO);
-  });
+  keyboard_pid_ = spawn_quiet({"wtype", "-s", "86400000"}, tool_environment());
   const bool has_keyboard = wait_until(
       [&] {
         return output_of({"swaymsg", "--socket", ipc_socket_, "-t", "get_inputs"}, tool_environment())
@@ -109,13 +103,8 @@ SwayCompositor::SwayCompositor(Layout layout, int output_scale) : output_scale_(
 SwayCompositor::~SwayCompositor() { stop(); }
 
 void SwayCompositor::stop() {
-  for (pid_t* pid : {&keyboard_pid_, &pid_}) {
-    if (*pid > 0) {
-      kill(*pid, SIGTERM);
-      waitpid(*pid, nullptr, 0);
-      *pid = -1;
-    }
-  }
+  end_child(keyboard_pid_);
+  end_child(pid_);
   std::error_code error;
   std::filesystem::remove_all(runtime_dir_, error);
 }

@@ -1,11 +1,9 @@
 #include "weston_compositor.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -24,12 +22,9 @@ WestonCompositor::WestonCompositor() {
   char runtime_template[] = "/tmp/vexlo-weston-XXXXXX";
   if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make weston's runtime folder");
   runtime_dir_ = runtime_template;
-  pid_ = spawn({"weston", "--backend=headless-backend.so", std::string("--socket=") + kWaylandDisplay,
-                "--idle-time=0"},
-               {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir_}, [] {
-                 redirect_to_null(STDOUT_FILENO);
-                 redirect_to_null(STDERR_FILENO);
-               });
+  pid_ = spawn_quiet({"weston", "--backend=headless-backend.so", std::string("--socket=") + kWaylandDisplay,
+                      "--idle-time=0"},
+                     {"PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtime_dir_});
   const bool ready = wait_until(
       [&] {
         std::error_code error;
@@ -46,11 +41,7 @@ WestonCompositor::WestonCompositor() {
 WestonCompositor::~WestonCompositor() { stop(); }
 
 void WestonCompositor::stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
+  end_child(pid_);
   std::error_code error;
   std::filesystem::remove_all(runtime_dir_, error);
 }

@@ -46,12 +46,7 @@ XvfbServer::XvfbServer(const std::vector<std::string>& screens) {
   display_name_ = std::string(":").append(number, 0, number.find('\n'));
 }
 
-XvfbServer::~XvfbServer() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-}
+XvfbServer::~XvfbServer() { end_child(pid_); }
 
 namespace {
 
@@ -121,10 +116,7 @@ WindowManager::WindowManager(const std::string& display_name, WindowManagerKind 
   const std::vector<std::string> home = kind == WindowManagerKind::kTwm
                                             ? std::vector<std::string>{"HOME=/nonexistent"}
                                             : std::vector<std::string>{};
-  pid_ = spawn(command_of(kind, config_path_), environment_for(display_name, {}, home), [] {
-    redirect_to_null(STDOUT_FILENO);
-    redirect_to_null(STDERR_FILENO);
-  });
+  pid_ = spawn_quiet(command_of(kind, config_path_), environment_for(display_name, {}, home));
   // A window manager claims the screen before it is ready to manage new windows, so readiness
   // is a window of our own mapped and framed by it. It asks for its place, as programs do, so
   // that no window manager waits for the user to place it.
@@ -154,8 +146,7 @@ WindowManager::WindowManager(const std::string& display_name, WindowManagerKind 
 }
 
 WindowManager::~WindowManager() {
-  kill(pid_, SIGTERM);
-  waitpid(pid_, nullptr, 0);
+  end_child(pid_);
   if (!config_path_.empty()) unlink(config_path_.c_str());
 }
 
