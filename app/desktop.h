@@ -102,7 +102,8 @@ void sleep_until(std::chrono::steady_clock::time_point deadline);
 
 // After each event pump and each present: throws std::runtime_error, in the user's terms, for
 // a failure the window system reported meanwhile (such as the window taken away by another
-// program). Where the program shares its thread with a host (a browser), hands it control.
+// program). Where the program shares its thread with a host (a browser), hands it control where
+// it has not had it for a few milliseconds.
 void after_window_work();
 
 // Bits a pixel of the display the window is on, where SDL cannot tell; 0 when unknown.
