@@ -48,22 +48,24 @@ export function watchPresents(fingerprints) {
     put.call(this, image, ...rest);
     shown(slotOf(image, border, border), () => fnv(image, border, border));
   };
-  // Bitmaps of a slide's visible part, known by the slide they were made of.
+  // Bitmaps of a slide's visible part, known by the slide they were made of; the first one drawn
+  // is read back off the canvas whole, as it came out there.
   const kept = new WeakMap();
   const make = window.createImageBitmap;
   window.createImageBitmap = async function (source, ...rest) {
     const bitmap = await make.call(this, source, ...rest);
     if (source instanceof ImageData && source.width === width && source.height === height) {
-      const slot = slotOf(source, 0, 0);
-      kept.set(bitmap, { slot, fnv: slot === 0 ? fnv(source, 0, 0) : undefined });
+      kept.set(bitmap, slotOf(source, 0, 0));
     }
     return bitmap;
   };
   const draw = CanvasRenderingContext2D.prototype.drawImage;
   CanvasRenderingContext2D.prototype.drawImage = function (image, ...rest) {
     draw.call(this, image, ...rest);
-    const slide = kept.get(image);
-    if (slide) shown(slide.slot, () => slide.fnv);
+    const slot = kept.get(image);
+    if (slot !== undefined) {
+      shown(slot, () => fnv(this.getImageData(0, 0, this.canvas.width, this.canvas.height), border, border));
+    }
   };
   // Each Tab pressed, to be read once it has gone through the page: whether the page kept it from
   // the browser, whose key it is.
