@@ -157,6 +157,7 @@ async function serveStalling(folder, afterBytes, pauseMs) {
   const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
                   ".jpg": "image/jpeg", ".png": "image/png", ".webmanifest": "application/manifest+json" };
   const served = { stoppedAt: undefined };
+  const resumes = new Set(); // the paused answers' timers, cleared at stop()
   const server = createServer(async (incoming, outgoing) => {
     const name = new URL(incoming.url, "http://localhost").pathname.slice(1) || "index.html";
     let body;
@@ -174,12 +175,18 @@ async function serveStalling(folder, afterBytes, pauseMs) {
     }
     outgoing.write(body.subarray(0, afterBytes), () => {
       served.stoppedAt = Date.now();
-      if (pauseMs !== undefined) setTimeout(() => outgoing.end(body.subarray(afterBytes)), pauseMs);
+      if (pauseMs === undefined) return;
+      const resume = setTimeout(() => {
+        resumes.delete(resume);
+        outgoing.end(body.subarray(afterBytes));
+      }, pauseMs);
+      resumes.add(resume);
     });
   });
   await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
   served.url = `http://127.0.0.1:${server.address().port}/`;
   served.stop = () => {
+    for (const resume of resumes) clearTimeout(resume);
     server.closeAllConnections();
     return new Promise((resolve) => server.close(resolve));
   };
