@@ -19,17 +19,14 @@ EM_ASYNC_JS(int, page_keep_bitmap, (int number, const unsigned char* pixels, int
     return 0;
   }
 });
+// The canvas's 2D context, taken once (opaque: nothing shows through it).
+EM_JS(void, page_take_canvas, (), { Module.vexloContext = Module.canvas.getContext("2d", {alpha : false}); });
 EM_JS(void, page_fill, (int x, int y, int width, int height, int red, int green, int blue), {
-  const context = Module.vexloContext =
-      Module.vexloContext || Module.canvas.getContext("2d", {alpha : false});
-  context.fillStyle = `rgb(${red}, ${green}, ${blue})`;
-  context.fillRect(x, y, width, height);
+  Module.vexloContext.fillStyle = `rgb(${red}, ${green}, ${blue})`;
+  Module.vexloContext.fillRect(x, y, width, height);
 });
-EM_JS(void, page_draw_bitmap, (int number, int x, int y), {
-  const context = Module.vexloContext =
-      Module.vexloContext || Module.canvas.getContext("2d", {alpha : false});
-  context.drawImage(Module.vexloBitmaps[number], x, y);
-});
+EM_JS(void, page_draw_bitmap, (int number, int x, int y),
+      { Module.vexloContext.drawImage(Module.vexloBitmaps[number], x, y); });
 
 // Red, green, blue and 0xFF in memory, as ImageData holds a pixel.
 constexpr decode::PixelLayout kRgba{4, 0, 1, 2};
@@ -37,6 +34,8 @@ constexpr decode::PixelLayout kRgba{4, 0, 1, 2};
 }  // namespace
 
 namespace app::web {
+
+BitmapScreen::BitmapScreen(decode::JpegDecoder& decoder) : decoder_(decoder) { page_take_canvas(); }
 
 void BitmapScreen::keep(const decode::YuvPicture& picture) {
   constexpr SDL_Rect kPicture = picture_rect();

@@ -14,8 +14,8 @@ namespace app::web {
 
 class BitmapScreen final : public Screen {
  public:
-  // `decoder` must outlive the screen.
-  explicit BitmapScreen(decode::JpegDecoder& decoder) : decoder_(decoder) {}
+  // Takes the page's canvas (SDL's window there) to draw on. `decoder` must outlive the screen.
+  explicit BitmapScreen(decode::JpegDecoder& decoder);
 
   // Converts the picture into a bitmap of the page's, returning once the browser has made it.
   void keep(const decode::YuvPicture& picture) override;
