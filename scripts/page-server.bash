@@ -2,8 +2,9 @@
 # bench/run-web.sh), from the project's top folder.
 
 # start_page_server FOLDER: serves FOLDER with web/serve.mjs on a free port of 127.0.0.1 and
-# waits for it (30 s at most, no longer than it lives); sets page_server to its process id and page_address to its
-# http://127.0.0.1:PORT/ address. Returns 1, saying so on stderr, where it does not start.
+# waits for it (30 s at most, no longer than it lives); sets page_server to its process id and
+# page_address to its http://127.0.0.1:PORT/ address. Returns 1, saying so on stderr, where it
+# does not start.
 start_page_server() {
   local address_file
   address_file=$(mktemp)
