@@ -1,8 +1,8 @@
 # Finishes the installed site (run at install time, from app/web's install(CODE)): writes the
 # program's size into the page, for its progress line, and the service worker, which knows each
-# file it keeps by its SHA-256 digest (to check a kept copy before it answers with it), and whose
-# version is the program's and a digest of them all, so that any change to the site makes a new
-# cache that replaces the old one.
+# file it keeps by its SHA-256 digest (to check a kept copy before it answers with it; all but the
+# page, which a host may edit), and whose version is the program's and a digest of them all, so
+# that any change to the built site makes a new cache that replaces the old one.
 #
 # Expects VEXLO_SITE_DIR (the installed site), VEXLO_SITE_SW_TEMPLATE (web/sw.js.in) and
 # VEXLO_SITE_VERSION (the program's version).
@@ -26,7 +26,12 @@ set(listed "")
 foreach(file IN LISTS files)
   file(SHA256 ${VEXLO_SITE_DIR}/${file} digest)
   string(APPEND digests "${file} ${digest}\n")
-  string(APPEND listed "\n  \"${file}\": \"${digest}\",")
+  # The page is the host's to edit around the program: the worker keeps it unchecked.
+  if(file STREQUAL "index.html")
+    string(APPEND listed "\n  \"${file}\": null,")
+  else()
+    string(APPEND listed "\n  \"${file}\": \"${digest}\",")
+  endif()
 endforeach()
 string(SHA256 site_digest "${digests}")
 string(SUBSTRING "${site_digest}" 0 12 site_digest)
