@@ -1,7 +1,8 @@
 // The desktop in a web page: SDL's emscripten driver draws into the page's canvas, and the page
 // (web/) shows the caption, failures and the end of the run. The loop hands control back to the
-// browser at every pump and while it waits for the next refresh (Asyncify), so the page stays
-// alive around the program's own busy pause.
+// browser where it has not had it for a few milliseconds and while it waits for the next refresh
+// (Asyncify), so the page stays alive around the program's own busy pause; while the page is
+// hidden, the loop waits.
 #include <emscripten.h>
 
 #include <string>
@@ -11,9 +12,25 @@
 
 namespace {
 
-// The page's side, web/page.js: window.vexloKidney.
-EM_JS(void, page_show_caption, (const char* text), { window.vexloKidney.showCaption(UTF8ToString(text)); });
-EM_JS(void, page_show_failure, (const char* text), { window.vexloKidney.showFailure(UTF8ToString(text)); });
+// The page's side: what it handed the program as `page` (web/loading.js).
+EM_JS(void, page_show_caption, (const char* text), { Module.page.showCaption(UTF8ToString(text)); });
+EM_JS(void, page_show_failure, (const char* text), { Module.page.showFailure(UTF8ToString(text)); });
+
+// Whether the page is hidden (another tab in front, the browser minimised). Some browsers still
+// give a hidden page a paint a second, which would let the program present and run its counted
+// pause to no one: it waits instead, until the page shows again.
+EM_JS(int, page_is_hidden, (), { return document.hidden ? 1 : 0; });
+EM_ASYNC_JS(void, wait_until_page_shows, (), {
+  await new Promise(function(resolve) {
+    function shown() {
+      if (document.hidden) return;
+      document.removeEventListener("visibilitychange", shown);
+      resolve();
+    }
+    document.addEventListener("visibilitychange", shown);
+    shown();
+  });
+});
 
 // Returns to the browser until it next paints the page (its display refresh, as the page sees it:
 // slower than the display's on a busy machine or where the browser paints in software).
@@ -78,6 +95,10 @@ void picture_presented() {
 }
 
 void after_window_work() {
+  if (page_is_hidden() != 0) {
+    wait_until_page_shows();
+    browser_had_control();
+  }
   if (std::chrono::steady_clock::now() - g_browser_had_control_at >= kLongestHold) {
     emscripten_sleep(0);
     browser_had_control();
