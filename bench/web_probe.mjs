@@ -1,7 +1,8 @@
 // web-probe: the program in each browser engine the tests use (browser.mjs's engines), measured
 // as a user meets it: navigation to slide 1 drawn, then at the start pace and with the pointer at
 // the fastest position, frames per second and the CPU share and memory of the engine's content
-// process (the browser's process that works hardest meanwhile, read from /proc); and in
+// process (the browser's process that works hardest meanwhile, read from /proc), and the CPU of
+// the page hidden behind another tab; and in
 // Chromium, side by side with the same site served with max-age (no service worker) and with a
 // WebM of the slides: the bytes over the wire on a first visit and a return, and how soon a slide
 // is on screen and the program (or video) running, at loopback speed and on a slow link
@@ -74,8 +75,29 @@ async function pace(page, browserPid) {
   return { framesPerSecond, cpuPercent: content.ticks / seconds, rssMiB: content.rssMiB };
 }
 
+// Over five seconds with the page hidden behind another tab (after two to let it settle): the CPU
+// share of the browser's busiest process; where the engine's driver has one page a window, "-".
+async function hiddenCpu(browser, page) {
+  if (browser.engine === "webkit") return "-";
+  const other = await (page.ownContext ?? browser).newPage();
+  try {
+    await other.bringToFront();
+    await page.waitForFunction(() => document.hidden, { timeout: 30000 });
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const pids = processTree(browser.process().pid);
+    const before = new Map(pids.map((pid) => [pid, usage(pid).ticks]));
+    const started = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    const seconds = (Date.now() - started) / 1000;
+    const busiest = Math.max(...pids.map((pid) => usage(pid).ticks - before.get(pid)));
+    return `${(busiest / seconds).toFixed(1)} %`;
+  } finally {
+    await other.close();
+  }
+}
+
 console.log("| engine | navigation to slide 1 drawn, ms (median, range) | start pace: frames/s, content process CPU %, RSS MiB | " +
-            "pointer at the fastest position: frames/s, CPU %, RSS MiB |\n|---|---|---|---|");
+            "pointer at the fastest position: frames/s, CPU %, RSS MiB | hidden behind another tab: CPU % |\n|---|---|---|---|---|");
 for (const engine of engines) {
   const browser = await launchBrowser(engine);
   try {
@@ -88,13 +110,13 @@ for (const engine of engines) {
         const start = await pace(page, browser.process().pid);
         const edge = await at(page, 2, 300); // the left edge: no pause at all
         await page.mouse.move(edge.x, edge.y);
-        paces = { start, fastest: await pace(page, browser.process().pid) };
+        paces = { start, fastest: await pace(page, browser.process().pid), hidden: await hiddenCpu(browser, page) };
       }
       await page.close();
     }
     const cells = (p) => `${p.framesPerSecond.toFixed(1)}, ${p.cpuPercent.toFixed(0)} %, ${p.rssMiB.toFixed(0)}`;
     console.log(`| ${engine} | ${median(firstSlideMs).toFixed(0)} (${Math.min(...firstSlideMs).toFixed(0)}-` +
-                `${Math.max(...firstSlideMs).toFixed(0)}) | ${cells(paces.start)} | ${cells(paces.fastest)} |`);
+                `${Math.max(...firstSlideMs).toFixed(0)}) | ${cells(paces.start)} | ${cells(paces.fastest)} | ${paces.hidden} |`);
   } finally {
     await browser.close();
   }

@@ -98,4 +98,6 @@ export function takeInput() {
     }, { capture: true, passive: false });
   }
   canvas.addEventListener("mousedown", () => canvas.focus());
+  // The browser's own menu would cover the picture at a right click or a long press.
+  canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 }

@@ -7,15 +7,15 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { createHash } from "node:crypto";
-import { createServer } from "node:http";
 import { cp, mkdtemp, readFile, rm, writeFile } from "node:fs/promises";
 import { tmpdir } from "node:os";
-import { extname, join } from "node:path";
+import { join } from "node:path";
 import { createInterface } from "node:readline";
 import { after, afterEach, before, describe, it } from "node:test";
 
 import { at, closePage, engines, kStartMs, launchBrowser, newPage, openPage as openBrowserPage, press, presentsPerSecond, shown } from
   "./browser.mjs";
+import { host } from "./host.mjs";
 
 const [siteUrl, siteFolder, fingerprintsPath, ...named] = process.argv.slice(2);
 const fingerprints = JSON.parse(await readFile(fingerprintsPath, "utf8"));
@@ -43,7 +43,34 @@ async function finish(page, causedOnPurpose = {}) {
   assert.deepEqual(problems, [], `problems on the page:\n${problems.join("\n")}`);
 }
 
-const state = (page) => page.evaluate(() => window.vexloKidney.state);
+// The page's state ("starting", "running", "ended", "failed"), and a wait for one.
+const state = (page) => page.evaluate(() => document.getElementById("window")?.dataset.state);
+const reached = (page, wanted, timeout = kChangeMs) =>
+  page.waitForFunction((s) => document.getElementById("window")?.dataset.state === s, { timeout, polling: 50 }, wanted);
+// What the page says over its picture (or, where its own scripts did not run, in place of it),
+// with the button that starts it again; "" where it says nothing or offers no Start again.
+const said = (page) => page.evaluate(() => {
+  const shown = [...document.querySelectorAll("#notice, #page-failure")].find((element) => !element.hidden);
+  return shown?.querySelector("button")?.textContent === "Start again" ? shown.querySelector("p").textContent : "";
+});
+
+// Another site's page (another origin) whose body is `body`, served until stop().
+async function framingPage(body) {
+  const work = await mkdtemp(join(tmpdir(), "vexlo-framer-"));
+  await writeFile(join(work, "index.html"), `<!DOCTYPE html><title>Framer</title><link rel="icon" href="data:,">\n${body}`);
+  const served = await host(work);
+  return { url: served.url, stop: async () => { await served.stop(); await rm(work, { recursive: true, force: true }); } };
+}
+
+// The frame of `page` that shows `url`, once it is there.
+async function frameOf(page, url) {
+  for (const deadline = Date.now() + kStartMs; ; await new Promise((resolve) => setTimeout(resolve, 50))) {
+    const frame = page.frames().find((f) => f.url().startsWith(url));
+    if (frame) return frame;
+    assert.ok(Date.now() < deadline, `no frame of ${url}`);
+  }
+}
+
 // Whether the page shows the picture as taking the keys.
 const active = (page) => page.evaluate(() => document.getElementById("window").classList.contains("active"));
 
@@ -150,49 +177,6 @@ async function serve(folder, port = 0) {
   };
 }
 
-// Serves `folder` as a link that stops: the WebAssembly's first `afterBytes` bytes, then nothing
-// for `pauseMs` (for ever where undefined, the connection held open), then the rest. Resolves once
-// it listens, with its address, the time the WebAssembly stopped coming (once it has), and stop().
-async function serveStalling(folder, afterBytes, pauseMs) {
-  const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".wasm": "application/wasm",
-                  ".jpg": "image/jpeg", ".png": "image/png", ".webmanifest": "application/manifest+json" };
-  const served = { stoppedAt: undefined };
-  const resumes = new Set(); // the paused answers' timers, cleared at stop()
-  const server = createServer(async (incoming, outgoing) => {
-    const name = new URL(incoming.url, "http://localhost").pathname.slice(1) || "index.html";
-    let body;
-    try {
-      body = await readFile(join(folder, name));
-    } catch {
-      outgoing.writeHead(404).end();
-      return;
-    }
-    outgoing.writeHead(200, { "Content-Type": types[extname(name)] ?? "application/octet-stream",
-                              "Content-Length": body.length, "Cache-Control": "no-store" });
-    if (extname(name) !== ".wasm") {
-      outgoing.end(body);
-      return;
-    }
-    outgoing.write(body.subarray(0, afterBytes), () => {
-      served.stoppedAt = Date.now();
-      if (pauseMs === undefined) return;
-      const resume = setTimeout(() => {
-        resumes.delete(resume);
-        outgoing.end(body.subarray(afterBytes));
-      }, pauseMs);
-      resumes.add(resume);
-    });
-  });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  served.url = `http://127.0.0.1:${server.address().port}/`;
-  served.stop = () => {
-    for (const resume of resumes) clearTimeout(resume);
-    server.closeAllConnections();
-    return new Promise((resolve) => server.close(resolve));
-  };
-  return served;
-}
-
 const step = (from, to) => (((to - from) % slideCount) + slideCount) % slideCount;
 const steps = (slots, before) => slots.map((slot, i) => step(i === 0 ? before : slots[i - 1], slot));
 const back = (frames) => slideCount - frames;
@@ -229,7 +213,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
   });
   after(async () => browser?.close());
 
-  it("shows slide 1 first, pixel for pixel, then loops forward one slide a present", async () => {
+  it("shows slide 1 first, pixel for pixel, then loops forward one slide a present, named for a screen reader, waiting while hidden", async (t) => {
     const page = await openPage();
     const first = await page.evaluate(() => window.presents[0]);
     assert.equal(first.slot, 0);
@@ -241,6 +225,36 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     assert.match(await page.evaluate(() => document.querySelector('meta[name="description"]')?.content ?? ""), /^.{50,}$/,
                  "no description for search engines");
     console.log(`navigation to slide 2 on screen: ${page.startedMs} ms`);
+
+    // A screen reader names the picture by the caption's title and describes it by its usage line.
+    if (engine === "chromium") {
+      const picture = await page.accessibility.snapshot({ root: await page.$("#canvas"), interestingOnly: false });
+      const [title, usage] = await page.evaluate(() => ["title", "usage"].map((id) => document.getElementById(id).textContent));
+      // (A name or description is read with its runs of spaces as one.)
+      assert.deepEqual([picture?.name, picture?.description], [title, usage.replace(/\s+/g, " ")],
+                       "the picture's accessible name and description");
+    } else {
+      t.diagnostic("the accessible name: only Chromium's driver reads it");
+    }
+
+    // Hidden behind another tab, the loop waits; in front again, it goes on from where it stood.
+    if (engine === "webkit") {
+      t.diagnostic("a hidden page: WebKitWebDriver's browser has one page a window");
+    } else {
+      const other = await (page.ownContext ?? browser).newPage();
+      await other.bringToFront();
+      await page.waitForFunction(() => document.hidden, { timeout: kChangeMs });
+      // A hidden page may still get a paint every second or two, which must not move the loop
+      // either: none for a while longer than a few of them take.
+      const stood = await standing(page);
+      await new Promise((resolve) => setTimeout(resolve, 6000));
+      assert.deepEqual((await shown(page)).slice(stood.length), [], "the loop went on while the page was hidden");
+      await page.bringToFront();
+      // (A picture put again unchanged, as the page shows again, is no step.)
+      const went = steps(await next(page, stood.length, 4), stood.at(-1));
+      assert.ok(went.includes(1) && went.every((s) => s === 0 || s === 1), `after the page showed again: ${went}`);
+      await other.close();
+    }
     await finish(page);
   });
 
@@ -321,7 +335,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     await page.focus("#canvas");
     const last = (await shown(page)).at(-1);
     await press(page, "Escape");
-    await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+    await reached(page, "ended");
     assert.ok(await page.evaluate(() => !document.getElementById("notice").hidden), "no notice that it ended");
     // Under the notice, the last picture stays.
     const middleRow = await page.evaluate(({ width, height }, border) => {
@@ -354,49 +368,107 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     await page.mouse.move(place.x, place.y);
     assert.deepEqual((await standing(page)).slice(before.length), []);
     await page.mouse.click(place.x, place.y, { count: 2 });
-    await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+    await reached(page, "ended");
     assert.equal(await state(page), "ended");
     await finish(page);
   });
 
-  it("says on the page when one of the program's files cannot be loaded", async (t) => {
-    if (engine === "webkit") return t.skip("WebKitWebDriver cannot answer the page's requests in the server's place");
-    // Each file failing: the notice, and the problems that causes, and nothing else.
+  it("runs wherever its host lets it, and elsewhere says within seconds what stops it, naming the file or the rule", async (t) => {
+    // Each row: how the site is served (host.mjs's options) and, where `sandbox` is given, framed
+    // by another site's page in a frame with that sandbox; then whether it runs, or the notice it
+    // gives, and the problems that causes (`expected`, each seen; `allowed`, what an engine may say
+    // of them besides), and nothing else.
+    const policy = (rules) => ({ headers: (name) => (name.endsWith(".html") ? { "Content-Security-Policy": rules } : {}) });
+    const cors = { headers: { "Access-Control-Allow-Origin": "*" } };
+    const failedFetch = (file) => [new RegExp(`request failed: .*${file}`), /console error: Failed to load resource/];
     const table = [
+      { name: "a strict policy", ...policy("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"), runs: true },
       {
-        file: "vexlo-kidney.wasm",
-        answer: 404,
-        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.wasm\) did not load: the server answered 404/,
-        expected: [/answer 404 for .*\.wasm/],
-        allowed: [/request failed: .*\.wasm/, /console error: Failed to load resource/],
+        name: "a policy that forbids WebAssembly", ...policy("default-src 'self'"),
+        notice: /cannot run: the site's Content-Security-Policy forbids WebAssembly: its rule "default-src 'self'" does not allow 'wasm-unsafe-eval'/,
+        allowed: [/page error: Content-Security-Policy: .*WebAssembly/],
       },
       {
-        file: "vexlo-kidney.wasm",
-        answer: "network error",
-        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.wasm\) did not load: /,
-        expected: [/request failed: .*\.wasm/],
-        allowed: [/console error: Failed to load resource/],
+        name: "a policy that forbids fetching", ...policy("default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; connect-src 'none'"),
+        notice: /its program \(vexlo-kidney\.(wasm|js)\) did not load: the site's Content-Security-Policy does not allow it \("connect-src 'none'"\)/,
+        allowed: [/console error: (Refused to connect|Connecting to .* violates|Fetch API cannot load)/, /page error: Content-Security-Policy/,
+                  /request failed: .*vexlo-kidney/],
+      },
+      { name: "a sandboxed frame, the host sending CORS", sandbox: "allow-scripts", ...cors, runs: true },
+      {
+        name: "a sandboxed frame, the host sending no CORS", sandbox: "allow-scripts",
+        notice: /the frame it is in is sandboxed.* needs allow-same-origin, or the site must send CORS headers/,
+        allowed: [/page error: Cross-Origin Request Blocked/, /request failed: /, /console error: /],
       },
       {
-        file: "vexlo-kidney.js",
-        answer: 404,
-        notice: /Vexlo Kidney cannot run: its program \(vexlo-kidney\.js\) did not load/,
-        expected: [/answer 404 for .*vexlo-kidney\.js/],
-        allowed: [/request failed: .*vexlo-kidney\.js/, /console error: Failed to load resource/],
+        name: "the WebAssembly missing", answers: { "vexlo-kidney.wasm": { status: 404 } },
+        notice: /its program \(vexlo-kidney\.wasm\) did not load: the server answered 404/,
+        expected: [/answer 404 for .*\.wasm/], allowed: failedFetch("\\.wasm"),
+      },
+      {
+        name: "the WebAssembly cut off", answers: { "vexlo-kidney.wasm": "gone" },
+        notice: /its program \(vexlo-kidney\.wasm\) did not load: /, expected: [/request failed: .*\.wasm/], allowed: failedFetch("\\.wasm"),
+      },
+      {
+        name: "the loader missing", answers: { "vexlo-kidney.js": { status: 404 } },
+        notice: /its program \(vexlo-kidney\.js\) did not load: the server answered 404/,
+        expected: [/answer 404 for .*vexlo-kidney\.js/], allowed: failedFetch("vexlo-kidney\\.js"),
+      },
+      {
+        name: "the loader missing on a host that answers with its page", missing: ["vexlo-kidney.js"], pageForMissing: true,
+        notice: /its program \(vexlo-kidney\.js\) did not load: the server sent it as text\/html.*, not as JavaScript/,
+      },
+      {
+        name: "the loader sent as a file of bytes", answers: { "vexlo-kidney.js": { type: "application/octet-stream" } },
+        notice: /its program \(vexlo-kidney\.js\) did not load: the server sent it as application\/octet-stream, not as JavaScript/,
+      },
+      {
+        name: "a module of the page missing", answers: { "fit.js": { status: 404 } },
+        notice: /its page's script \(fit\.js\) did not load: the server answered 404/,
+        expected: [/answer 404 for .*fit\.js/], allowed: [...failedFetch("fit\\.js"), /page error: .*fit\.js/],
+      },
+      {
+        name: "the page's module missing on a host that answers with its page", missing: ["page.js"], pageForMissing: true,
+        notice: /its page's script \(page\.js\) did not load: the server sent it as text\/html.*, not as JavaScript/,
+        allowed: [/console error: Failed to load module script/, /request failed: .*page\.js/, /page error: .*page\.js/],
+      },
+      {
+        name: "the server gone before a module of the page", answers: { "input.js": "gone" },
+        notice: /its page's script \(input\.js\) did not load: the server does not answer/,
+        expected: [/request failed: .*input\.js/], allowed: [...failedFetch("input\\.js"), /page error: .*input\.js/],
       },
     ];
-    for (const { file, answer, notice, expected, allowed } of table) {
-      const page = await newPage(browser, siteUrl, fingerprints);
-      await page.setRequestInterception(true);
-      page.on("request", (request) =>
-        !request.url().endsWith(`/${file}`) ? request.continue()
-          : answer === 404 ? request.respond({ status: 404, body: "" }) : request.abort("failed"));
-      await page.goto(siteUrl);
-      await page.waitForFunction(() => window.vexloKidney.state === "failed", { timeout: kChangeMs });
-      const shownText = await page.evaluate(() => document.getElementById("notice").hidden ? "" : document.body.innerText);
-      assert.match(shownText, notice, `${file}: ${answer}`);
-      assert.match(shownText, /Start again/, `${file}: ${answer}`);
-      await finish(page, { expected, allowed });
+    for (const { name, sandbox, runs, notice, expected = [], allowed = [], ...served } of table) {
+      if (engine === "webkit" && sandbox) {
+        t.diagnostic(`${name}: skipped: the tests' WebKit page cannot reach into a frame`);
+        continue;
+      }
+      const site = await host(siteFolder, served);
+      const framer = sandbox && await framingPage(`<iframe sandbox="${sandbox}" src="${site.url}" width="1100" height="900"></iframe>`);
+      const page = await newPage(browser, framer?.url ?? site.url, fingerprints);
+      try {
+        await page.goto(framer?.url ?? site.url);
+        const view = framer ? await frameOf(page, site.url) : page;
+        await view.waitForFunction(() => ["running", "failed", "ended"].includes(document.getElementById("window")?.dataset.state),
+                                   { timeout: kChangeMs, polling: 50 })
+          .catch(() => assert.fail(`${name}: the page said nothing for ${kChangeMs / 1000} s`));
+        if (runs) {
+          assert.equal(await state(view), "running", `${name}: ${await said(view)}`);
+          // Still running a moment later: the page's own failures came back through the program.
+          await view.waitForFunction(() => document.getElementById("canvas").width > 0 && window.presents?.some((p) => p.slot === 2) !== false,
+                                     { timeout: kChangeMs, polling: 50 });
+          assert.equal(await state(view), "running", `${name}: ${await said(view)}`);
+        } else {
+          assert.equal(await state(view), "failed", name);
+          assert.match(await said(view), notice, name);
+        }
+      } finally {
+        await framer?.stop();
+        await site.stop();
+      }
+      // (The tests' WebKit page sees no answers from the network: there, what is expected may be.)
+      const problems = await closePage(page, engine === "webkit" ? { allowed: [...expected, ...allowed] } : { expected, allowed });
+      assert.deepEqual(problems, [], `${name}: problems on the page:\n${problems.join("\n")}`);
     }
   });
 
@@ -588,7 +660,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     point = await place(500, 600);
     await tap(point);
     await tap(point);
-    await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+    await reached(page, "ended");
     await finish(page);
 
     // The Esc button ends the program, as the Escape key does.
@@ -598,30 +670,32 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
       return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
     });
     await another.touchscreen.tap(esc.x, esc.y);
-    await another.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs })
+    await reached(another, "ended")
       .catch(() => assert.fail("the Esc button did not end the program"));
     await finish(another);
   });
 
-  it("lets Tab and Shift+Tab leave the picture for the page that frames it", async (t) => {
+  it("leaves the keyboard to the page that frames it: nothing taken while it loads, Tab and Shift+Tab go on out", async (t) => {
     if (engine === "webkit") return t.skip("the tests' WebKit page cannot reach into a frame");
-    // Another site's page (another port: another origin) with a button on either side of a frame.
-    const work = await mkdtemp(join(tmpdir(), "vexlo-framer-"));
-    await writeFile(join(work, "index.html"), `<!DOCTYPE html><title>Framer</title><link rel="icon" href="data:,">
-<button id="before">before</button>
-<iframe src="${siteUrl}" width="1100" height="900" title="Vexlo Kidney"></iframe><button id="after">after</button>`);
-    const framer = await serve(work);
+    // Another site's page (another origin) with a text field and a button on either side of a
+    // frame of the site, whose WebAssembly comes slowly: the user types in the field meanwhile.
+    const site = await host(siteFolder, { stall: { afterBytes: 300000, pauseMs: 2000 } });
+    const framer = await framingPage(`<input id="field"><button id="before">before</button>
+<iframe src="${site.url}" width="1100" height="900" title="Vexlo Kidney"></iframe><button id="after">after</button>`);
     const page = await newPage(browser, framer.url, fingerprints);
     try {
       await page.goto(framer.url);
-      let frame;
-      await page.waitForFunction(() => true); // the frame's document is there once the page's is
-      for (const deadline = Date.now() + kStartMs; !frame; ) {
-        frame = page.frames().find((f) => f.url().startsWith(siteUrl));
-        assert.ok(frame || Date.now() < deadline, "no frame of the site");
-        if (!frame) await new Promise((resolve) => setTimeout(resolve, 100));
+      await page.focus("#field");
+      let typed = "";
+      const frame = await frameOf(page, site.url);
+      for (let more = 20; more > 0; more -= (await state(frame)) === "running" ? 1 : 0) {
+        const character = String.fromCharCode(97 + (typed.length % 26));
+        await page.keyboard.type(character);
+        typed += character;
+        assert.ok(typed.length < 5000, "the framed program never ran");
       }
-      await frame.waitForFunction(() => window.vexloKidney?.state === "running", { timeout: kStartMs, polling: 100 });
+      assert.equal(await page.evaluate(() => document.getElementById("field").value), typed,
+                   "what was typed into the framing page went elsewhere");
       for (const [shift, reached] of [[false, "after"], [true, "before"]]) {
         await frame.focus("#canvas");
         if (shift) await page.keyboard.down("Shift");
@@ -632,7 +706,7 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
       }
     } finally {
       await framer.stop();
-      await rm(work, { recursive: true, force: true });
+      await site.stop();
     }
     await finish(page);
   });
@@ -640,16 +714,15 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
   it("says when the program stops coming, and waits while it only comes slowly", async () => {
     // The WebAssembly stops after 300 KB: for good, or for 12 s (less than the page waits).
     for (const pauseMs of [undefined, 12000]) {
-      const link = await serveStalling(siteFolder, 300000, pauseMs);
+      const link = await host(siteFolder, { stall: { afterBytes: 300000, pauseMs } });
       const page = await newPage(browser, link.url, fingerprints);
       try {
         await page.goto(link.url);
         if (pauseMs === undefined) {
-          await page.waitForFunction(() => window.vexloKidney.state !== "starting", { timeout: kStartMs, polling: 100 });
+          await page.waitForFunction(() => document.getElementById("window").dataset.state !== "starting",
+                                     { timeout: kStartMs, polling: 100 });
           const waitedMs = Date.now() - link.stoppedAt;
-          const said = await page.evaluate(() => (document.getElementById("notice").hidden ? "" : document.body.innerText));
-          assert.match(said, /did not load: nothing came for 20 s/);
-          assert.match(said, /Start again/);
+          assert.match(await said(page), /did not load: nothing came for 20 s/);
           assert.ok(waitedMs >= 19000, `the page gave up after ${waitedMs} ms without a byte`);
         } else {
           await page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 100 });
@@ -669,45 +742,63 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
     const page = await newPage(browser, url, fingerprints);
     await page.goto(url);
     // Where the page's modules load, it runs or says so in its notice; where they do not, at once.
-    const said = () => [...document.querySelectorAll("#notice-text, #not-served")]
-      .filter((element) => !element.closest("[hidden]")).map((element) => element.textContent).join("");
-    await page.waitForFunction(`window.vexloKidney?.state === "running" || (${said})() !== ""`,
+    await page.waitForFunction(() => ["running", "failed"].includes(document.getElementById("window").dataset.state),
                                { timeout: kStartMs, polling: 100 });
-    const ran = await page.evaluate(() => window.vexloKidney?.state ?? "no script");
+    const ran = await state(page);
     if (ran !== "running") {
-      assert.match(await page.evaluate(said), /must be served, not opened as a file: .*python3 -m http\.server.*scripts\/serve-web\.sh/);
+      assert.match(await said(page), /must be served, not opened as a file: .*python3 -m http\.server.*scripts\/serve-web\.sh/);
     }
     console.log(`from a file: ${ran}`);
     // What a browser says of a page's fetches from a file.
     await finish(page, { allowed: [/console error: /] });
   });
 
-  it("runs offline after one visit, mends a damaged copy, and a new version replaces the kept one", async (t) => {
+  it("runs offline after one visit, whatever its host added to its page, beside another version in another folder; mends a damaged copy; a new version replaces the kept one", async (t) => {
     if (engine === "webkit") return t.skip("WebKitWebDriver's browser keeps no service workers for the tests' pages");
-    // Version A is the site as built; B the same with a mark in its page, and its service worker's
-    // version and the page's digest changed, as a rebuild with the change makes them.
+    // One origin, two folders: a/ this version, its page edited by the host after the build (a
+    // link back to the course); b/ last year's version. next/ is the version that replaces a/'s
+    // later: a mark in its page and its service worker's version changed, as a rebuild with the
+    // change makes them.
     const work = await mkdtemp(join(tmpdir(), "vexlo-site-"));
-    const [siteA, siteB] = [join(work, "a"), join(work, "b")];
-    await cp(siteFolder, siteA, { recursive: true });
-    await cp(siteFolder, siteB, { recursive: true });
-    const worker = await readFile(join(siteB, "sw.js"), "utf8");
-    const versionA = /const version = "([^"]+)"/.exec(worker)[1];
-    const pageA = await readFile(join(siteB, "index.html"), "utf8");
-    const pageB = pageA.replace("<head>", '<head>\n<meta name="site-copy" content="B">');
-    await writeFile(join(siteB, "index.html"), pageB);
-    const digest = (text) => createHash("sha256").update(text).digest("hex");
-    await writeFile(join(siteB, "sw.js"), worker.replace(versionA, `${versionA}-b`).replace(digest(pageA), digest(pageB)));
-    let server = await serve(siteA);
+    const worker = await readFile(join(siteFolder, "sw.js"), "utf8");
+    const version = /const version = "([^"]+)"/.exec(worker)[1];
+    const builtPage = await readFile(join(siteFolder, "index.html"), "utf8");
+    // (Without the build's compressed copies, which would be older than the files changed here.)
+    const copyOf = async (folder, mark, page, workerVersion) => {
+      await cp(siteFolder, join(work, folder), { recursive: true, filter: (file) => !/\.(br|gz)$/.test(file) });
+      await writeFile(join(work, folder, "index.html"), page.replace("<head>", `<head>\n<meta name="site-copy" content="${mark}">`));
+      await writeFile(join(work, folder, "sw.js"), worker.replace(version, workerVersion));
+    };
+    await copyOf("a", "A", builtPage.replace("<body>", '<body>\n<p><a id="course" href="../">Back to the course</a></p>'), version);
+    await copyOf("b", "last year's", builtPage, `${version}-last-year`);
+    await copyOf("next", "B", builtPage, `${version}-b`);
+    let server = await serve(work);
+    const [folderA, folderB] = [`${server.url}a/`, `${server.url}b/`];
     // A server of its own, so an origin no other test's page has had a service worker for.
     const page = await newPage(browser, server.url, fingerprints, undefined, { privateContext: false });
     try {
-      const running = () => page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 50 });
-      const kept = () => page.evaluate(async () => (navigator.serviceWorker.controller ? caches.keys() : []));
-      const copy = () => page.evaluate(() => document.querySelector('meta[name="site-copy"]')?.content ?? "A");
-      await page.goto(server.url);
-      await running();
-      await page.waitForFunction(async (name) => navigator.serviceWorker.controller !== null &&
-                                   (await caches.keys()).join() === name, { timeout: kChangeMs }, `vexlo-kidney-${versionA}`);
+      const visit = async (url) => {
+        await (url ? page.goto(url) : page.reload());
+        await page.waitForFunction(() => window.presents.some((p) => p.slot === 1), { timeout: kStartMs, polling: 50 });
+        return page.evaluate(() => document.querySelector('meta[name="site-copy"]')?.content);
+      };
+      const cacheOf = (folder, workerVersion) => `vexlo-kidney ${folder} ${workerVersion}`;
+      const kept = () => page.evaluate(async () => (await caches.keys()).sort());
+      const keeps = (names) => page.waitForFunction(async (wanted) => navigator.serviceWorker.controller !== null &&
+                                                      (await caches.keys()).sort().join() === wanted.sort().join(),
+                                                    { timeout: kChangeMs }, names)
+        .catch(async () => assert.fail(await page.evaluate(() => navigator.serviceWorker.controller !== null)
+          ? `kept ${await kept()}, not ${names}` : "no service worker keeps the page"));
+
+      assert.equal(await visit(folderB), "last year's");
+      await keeps([cacheOf(folderB, `${version}-last-year`)]);
+      // Copies kept the way earlier versions named them: of a/'s files only, and of b/'s.
+      await page.evaluate(async (a, b) => {
+        await (await caches.open("vexlo-kidney-0.2.0-0123456789ab")).put(`${a}page.js`, new Response(""));
+        await (await caches.open("vexlo-kidney-0.2.0-ba9876543210")).put(`${b}page.js`, new Response(""));
+      }, folderA, folderB);
+      assert.equal(await visit(folderA), "A");
+      await keeps([cacheOf(folderA, version), cacheOf(folderB, `${version}-last-year`), "vexlo-kidney-0.2.0-ba9876543210"]);
       if (engine === "chromium") {
         const devtools = await page.createCDPSession();
         const { installabilityErrors } = await devtools.send("Page.getInstallabilityErrors");
@@ -726,37 +817,31 @@ for (const name of named.length > 0 ? named : engines) describe(`the page in ${n
         const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", await kept.arrayBuffer()));
         return [...digest].map((byte) => byte.toString(16).padStart(2, "0")).join("");
       }, name);
-      const wholeDigest = createHash("sha256").update(await readFile(join(siteA, "vexlo-kidney.wasm"))).digest("hex");
-      await damage(`vexlo-kidney-${versionA}`);
-      await page.reload();
-      await running();
-      assert.equal(await keptDigest(`vexlo-kidney-${versionA}`), wholeDigest, "the damaged copy was not mended");
+      const wholeDigest = createHash("sha256").update(await readFile(join(siteFolder, "vexlo-kidney.wasm"))).digest("hex");
+      await damage(cacheOf(folderA, version));
+      await visit();
+      assert.equal(await keptDigest(cacheOf(folderA, version)), wholeDigest, "the damaged copy was not mended");
 
-      // The network gone: the kept copy runs.
+      // The network gone: each folder's kept copy runs, a/'s with its host's link.
       await server.stop();
-      await page.reload();
-      await running();
-      assert.equal(await copy(), "A");
+      assert.equal(await visit(folderA), "A");
+      assert.ok(await page.$("#course"), "the host's link is not on the kept page");
+      assert.equal(await visit(folderB), "last year's");
 
-      // Version B served in its place: the kept version runs at once, while B is fetched in the
-      // background and replaces it; the next visit runs B.
-      server = await serve(siteB, server.port);
-      await page.reload();
-      await running();
-      assert.equal(await copy(), "A", "the kept version did not run first");
+      // The next version served in a/: the kept version runs at once, while the next is fetched in
+      // the background and replaces it; the next visit runs it. b/'s copy stays.
+      await cp(join(work, "next"), join(work, "a"), { recursive: true });
+      server = await serve(work, server.port);
+      assert.equal(await visit(folderA), "A", "the kept version did not run first");
       // Chromium holds back its service workers' updates while the program runs (to look for a
       // new version, or to install it), and lets them go when it ends.
       if (engine === "chromium") {
         await page.focus("#canvas");
         await press(page, "Escape");
-        await page.waitForFunction(() => window.vexloKidney.state === "ended", { timeout: kChangeMs });
+        await reached(page, "ended");
       }
-      await page.waitForFunction(async (name) => (await caches.keys()).join() === name, { timeout: kChangeMs },
-                                 `vexlo-kidney-${versionA}-b`);
-      assert.deepEqual(await kept(), [`vexlo-kidney-${versionA}-b`]);
-      await page.reload();
-      await running();
-      assert.equal(await copy(), "B", "the new version did not run at the next visit");
+      await keeps([cacheOf(folderA, `${version}-b`), cacheOf(folderB, `${version}-last-year`), "vexlo-kidney-0.2.0-ba9876543210"]);
+      assert.equal(await visit(), "B", "the new version did not run at the next visit");
     } finally {
       await server.stop();
       await rm(work, { recursive: true, force: true });

@@ -35,11 +35,17 @@ function freePort() {
   });
 }
 
-// Serves `siteUrl` on a loopback port of its own, with `hookSource` run first in the page's head.
+// Serves `siteUrl` on a loopback port of its own, with `hookSource` run first in the page's head:
+// a script of the site's own, so that a strict Content-Security-Policy lets it run.
 // Returns the proxy's address and a function that stops it.
+const kHooksPath = "/.test-hooks.js";
 async function injectingProxy(siteUrl, hookSource) {
   const site = new URL(siteUrl);
   const server = createServer((incoming, outgoing) => {
+    if (incoming.url === kHooksPath) {
+      outgoing.writeHead(200, { "Content-Type": "text/javascript", "Cache-Control": "no-store" }).end(hookSource);
+      return;
+    }
     const forward = httpRequest(
       // Uncompressed, so that the page can be read and changed.
       {
@@ -56,7 +62,7 @@ async function injectingProxy(siteUrl, hookSource) {
         const chunks = [];
         answer.on("data", (chunk) => chunks.push(chunk));
         answer.on("end", () => {
-          const html = Buffer.concat(chunks).toString("utf8").replace("<head>", `<head><script>${hookSource}</script>`);
+          const html = Buffer.concat(chunks).toString("utf8").replace("<head>", `<head><script src="${kHooksPath}"></script>`);
           const headers = { ...answer.headers, "content-length": Buffer.byteLength(html) };
           outgoing.writeHead(answer.statusCode, headers);
           outgoing.end(html);
@@ -145,7 +151,8 @@ class WebKitPage {
 
   async goto(url) {
     this.proxy = await injectingProxy(url, this.hookSource);
-    await this.driver.get(this.proxy.url);
+    const { pathname, search } = new URL(url);
+    await this.driver.get(new URL(pathname + search, this.proxy.url).href);
   }
 
   evaluate(fn, ...args) {
