@@ -11,8 +11,9 @@
 //                   after_window_work, place_frame (never called unless window_frame says a
 //                   window manager places the window), report_failure (stderr has the message)
 //   may answer:    prepare_text_output true (a standard output always there), show_text false,
-//                   window_flags 0, own_screen nullptr, window_scale 1, window_frame {}
-//                   (no window manager), copy_number 0, display_depth_bits 0
+//                   window_flags 0, own_screen nullptr, window_scale 1, pointer_monitor nullopt
+//                   (SDL's displays serve), window_frame {} (no window manager), copy_number 0,
+//                   display_depth_bits 0
 #pragma once
 
 #include <SDL.h>
@@ -62,6 +63,12 @@ bool show_text(std::string_view text) noexcept;
 // exists but is not shown yet.
 [[nodiscard]] int window_scale(SDL_Window* window);
 
+// Where the window system knows a display's monitors better than SDL (one X screen made of
+// several monitors, which SDL takes for one display): the monitor a new window goes on, the one
+// holding the pointer (monitor_for_new_window), as its area on the display in pixels. nullopt
+// where SDL's displays serve. `window` exists but is not shown yet.
+[[nodiscard]] std::optional<Area> pointer_monitor(SDL_Window* window);
+
 // What frames and places `window` (created, not shown yet): whether a window manager does, and
 // the frame it will put around the window where it says so. May wait a moment for the window
 // manager's answer: never longer than a tenth of a second, and not at all where it does not
@@ -89,8 +96,9 @@ void window_created(SDL_Window* window);
 
 // The window is on screen: the desktop's launch feedback can end. Where a window manager placed
 // it and its frame is not where `placement` allows (the window manager ignored or misread the
-// request), the frame is moved there once, in the next few event pumps (after_window_work). No
-// placement where the display's areas are unknown.
+// request), the frame is moved there in the next event pumps (after_window_work), until it has
+// been seen there; later moves are the user's. No placement where the display's areas are
+// unknown.
 void window_shown(SDL_Window* window, const std::optional<FramePlacement>& placement);
 
 // A picture was handed to the window system: whatever it takes for it to reach the screen now.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 namespace app {
 
@@ -16,6 +17,13 @@ struct Span {
   [[nodiscard]] constexpr int end_px() const { return start_px + size_px; }
 };
 
+// A point of the display, in pixels.
+struct Point {
+  int x_px;
+  int y_px;
+  constexpr bool operator==(const Point&) const = default;
+};
+
 // A rectangle of the display, in pixels.
 struct Area {
   int x_px;
@@ -24,14 +32,25 @@ struct Area {
   int height_px;
   [[nodiscard]] constexpr Span across() const { return {x_px, width_px}; }
   [[nodiscard]] constexpr Span down() const { return {y_px, height_px}; }
+  [[nodiscard]] constexpr bool holds(Point point) const {
+    return point.x_px >= x_px && point.x_px < x_px + width_px && point.y_px >= y_px &&
+           point.y_px < y_px + height_px;
+  }
+  constexpr bool operator==(const Area&) const = default;
 };
 
-// A point of the display, in pixels.
-struct Point {
-  int x_px;
-  int y_px;
-  constexpr bool operator==(const Point&) const = default;
-};
+// Of a display's monitors (the primary first), the one a new window goes on: the one holding the
+// pointer, as window managers put a new window where the user is; the first where none holds it
+// (the pointer on another screen, or unknown). `monitors` must not be empty.
+[[nodiscard]] constexpr const Area& monitor_for_new_window(std::span<const Area> monitors,
+                                                           std::optional<Point> pointer) {
+  if (pointer) {
+    for (const Area& monitor : monitors) {
+      if (monitor.holds(*pointer)) return monitor;
+    }
+  }
+  return monitors.front();
+}
 
 // The frame a window manager puts around a window, in pixels on each side.
 struct FrameExtents {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "caption.h"
 #include "desktop.h"
@@ -28,16 +29,36 @@ WindowPtr create_window() {
   return window;
 }
 
-// The display's whole area and the part of it that panels and docks leave; nullopt where SDL
-// cannot tell.
+// A rectangle of SDL's as an area of the display.
+Area area_of(const SDL_Rect& rect) { return {rect.x, rect.y, rect.w, rect.h}; }
+
+// The monitor a new window goes on, whole, and the part of it that panels and docks leave: the
+// one that holds the pointer (as window managers put a new window where the user is), from the
+// desktop's own list of monitors where it knows them better than SDL, else from SDL's displays.
+// nullopt where SDL cannot tell.
 std::optional<FramePlacement> display_areas(SDL_Window* window) {
-  const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
-  SDL_Rect screen{};
-  SDL_Rect usable{};
-  if (SDL_GetDisplayBounds(display, &screen) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
-    return std::nullopt;
-  const Area screen_area{screen.x, screen.y, screen.w, screen.h};
-  return FramePlacement{work_area_on({usable.x, usable.y, usable.w, usable.h}, screen_area), screen_area, 0};
+  std::vector<Area> displays;
+  std::vector<Area> usable_areas;
+  for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
+    SDL_Rect screen{};
+    SDL_Rect usable{};
+    if (SDL_GetDisplayBounds(display, &screen) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) continue;
+    displays.push_back(area_of(screen));
+    usable_areas.push_back(area_of(usable));
+  }
+  if (displays.empty()) return std::nullopt;
+  std::optional<Area> monitor = desktop::pointer_monitor(window);
+  if (!monitor) {
+    Point pointer{};
+    SDL_GetGlobalMouseState(&pointer.x_px, &pointer.y_px);
+    monitor = monitor_for_new_window(displays, pointer);
+  }
+  // The usable part of the display that holds the monitor's middle: a desktop's work area spans
+  // the whole display where one display is made of several monitors.
+  const Point middle{monitor->x_px + monitor->width_px / 2, monitor->y_px + monitor->height_px / 2};
+  const auto holder = std::find_if(displays.begin(), displays.end(), [&](const Area& d) { return d.holds(middle); });
+  const Area& usable = usable_areas[holder == displays.end() ? 0 : static_cast<std::size_t>(holder - displays.begin())];
+  return FramePlacement{work_area_on(usable, *monitor), *monitor, 0};
 }
 
 std::chrono::nanoseconds refresh_interval(SDL_Window* window) {

@@ -6,7 +6,7 @@ set -euo pipefail
 
 # libdecor's cairo plugin draws the window's title bar, and so its caption, on Wayland compositors
 # that leave decorations to their clients (GNOME's); Debian only recommends it.
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libwayland-dev libdecor-0-plugin-1-cairo)
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libxrandr-dev libxinerama-dev libwayland-dev libdecor-0-plugin-1-cairo)
 # The tests: under X (Xvfb, XTest; openbox, and twm and i3 for placement) and natively on Wayland
 # (a headless sway, grim, wtype; weston's headless back end, which has no seat).
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev openbox dbus-x11 desktop-file-utils appstream man-db

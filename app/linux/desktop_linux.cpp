@@ -21,6 +21,7 @@
 #include "x_display_name.h"
 #include "x_errors.h"
 #include "x_frame.h"
+#include "x_monitors.h"
 #include "x_startup_notification.h"
 #include "x_window_icon.h"
 
@@ -138,6 +139,11 @@ std::unique_ptr<Screen> own_screen(SDL_Window* window, decode::JpegDecoder& deco
 int window_scale(SDL_Window* window) {
   const auto info = x11_info(window);
   return info ? x11::desktop_scale(info->info.x11.display) : 1;
+}
+
+std::optional<Area> pointer_monitor(SDL_Window* window) {
+  const auto info = x11_info(window);
+  return info ? x11::pointer_monitor(info->info.x11.display, info->info.x11.window) : std::nullopt;
 }
 
 WindowFrame window_frame(SDL_Window* window) {

@@ -5,9 +5,9 @@
 include(${PROJECT_SOURCE_DIR}/cmake/native_hardening.cmake)
 add_link_options(-Wl,-z,relro,-z,now)
 
-# Its own libraries beyond SDL's: Xlib for what SDL does not do on X11, libwayland-client for
-# the Wayland connection's state.
-find_package(X11 REQUIRED)
+# Its own libraries beyond SDL's: Xlib for what SDL does not do on X11 (with RandR and Xinerama for
+# the monitors of one screen), libwayland-client for the Wayland connection's state.
+find_package(X11 REQUIRED COMPONENTS Xrandr Xinerama)
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
 
 # The end-to-end harness, the browser tests' tools and the benchmarks run here: they start the

@@ -178,7 +178,7 @@ std::optional<Area> frame_area(Display* display, Window window) {
 FrameKeeper::FrameKeeper(Display* display, Window window, const FramePlacement& placement)
     : display_(display), window_(window), placement_(placement) {
   // Long enough for a busy window manager to finish what it does on mapping a window, and to act
-  // on a move; short enough that a user's own moves are the user's.
+  // on a move.
   constexpr std::chrono::seconds kWatch{3};
   constexpr int kMostMoves = 2;
   watch_until_ = std::chrono::steady_clock::now() + kWatch;
@@ -195,29 +195,29 @@ void FrameKeeper::follow() {
     return;
   }
   const Point at{frame->x_px, frame->y_px};
-  if (moving_) {
-    if (at != target_ && at != before_) {
-      // The window manager moved the frame, but not to the corner asked for: it reads a move as
-      // the point where something else goes, at a fixed distance from the frame's corner.
-      move_client_to({target_.x_px + requested_.x_px - at.x_px, target_.y_px + requested_.y_px - at.y_px});
-    }
-    // Done where it moved, and given up on a window manager that keeps windows where it wants them.
-    moving_ = at == before_ && now < move_given_up_at_;
+  std::optional<Move> done;
+  if (move_) {
+    // Not moved yet: the window manager has not acted on the request, and may still.
+    if (at == move_->from && now < move_->given_up_at) return;
+    done = move_;
+    move_.reset();
+  }
+  if (placement_.allows(*frame) || moves_left_ == 0 || (done && at == done->from)) {
+    window_ = None;  // where it may be; or the window manager keeps it where it wants it
     return;
   }
-  if (placement_.allows(*frame) || moves_left_ == 0) return;
-  --moves_left_;
-  target_ = placement_.frame_at(frame->width_px, frame->height_px);
-  before_ = at;
-  move_client_to(target_);
-  constexpr std::chrono::seconds kLongestMove{1};
-  move_given_up_at_ = now + kLongestMove;
-  moving_ = true;
+  const Point target = placement_.frame_at(frame->width_px, frame->height_px);
+  // After a move that landed elsewhere, the window manager read the request as the point where
+  // something at a fixed distance from the frame's corner goes: asked again, by that distance.
+  ask(done ? Point{target.x_px + done->request.x_px - at.x_px, target.y_px + done->request.y_px - at.y_px} : target,
+      at);
 }
 
-void FrameKeeper::move_client_to(Point requested) {
-  requested_ = requested;
-  XMoveWindow(display_, window_, requested.x_px, requested.y_px);
+void FrameKeeper::ask(Point request, Point from) {
+  constexpr std::chrono::seconds kLongestMove{1};
+  --moves_left_;
+  move_ = Move{request, from, std::chrono::steady_clock::now() + kLongestMove};
+  XMoveWindow(display_, window_, request.x_px, request.y_px);
   XFlush(display_);
 }
 

@@ -38,14 +38,17 @@ void move_frame(Display* display, Window window, int x_px, int y_px);
 // and the extents a window manager that does not reparent announces. nullopt if it is gone.
 [[nodiscard]] std::optional<Area> frame_area(Display* display, Window window);
 
-// Keeps a newly mapped window's frame where a placement allows. A window manager may move the
-// frame on its own just after mapping it (i3 centres the client area of a window it floats, its
-// caption bar then partly off screen), so the frame is watched for a few seconds; where it is
-// not allowed, it is moved, at most twice. Window managers differ in how they read a move of a
-// mapped window (the frame's corner at the point, or the client's, or either less a border), so a
-// move asks for the frame's corner, and if the frame then lands elsewhere, asks again once, by
-// the difference the first request showed. Works on the calls of follow(), one each event pump,
-// and never waits.
+// Keeps a newly mapped window's frame where a placement allows, until it has been seen there: a
+// window manager may put it elsewhere (twm takes the asked-for corner for the client area's, so
+// that the frame's bottom lies off screen), or move it on its own just after mapping it. Once the
+// frame has been seen wholly where it may be, the keeper is done, and any later move (the user's,
+// a pager's, a window rule's) stays. A move counts as done only once the frame is seen to have
+// moved: a busy window manager's stale position is never taken for its answer. Window managers
+// differ in how they read a move of a mapped window (the frame's corner at the point, or the
+// client's, or either less a border), so the first move asks for the frame's corner, and where
+// the frame lands elsewhere, the second asks again by the difference the first showed; there is no
+// third, so a window manager that keeps windows where it wants them is not fought. Works on the
+// calls of follow(), one each event pump, and never waits.
 class FrameKeeper {
  public:
   // Keeps nothing.
@@ -53,23 +56,27 @@ class FrameKeeper {
   // Starts watching the frame of `window` (just mapped), and looks at it at once.
   FrameKeeper(Display* display, Window window, const FramePlacement& placement);
 
-  // Looks at the frame again, while the watch lasts: starts a move where it is not allowed,
-  // follows one under way.
+  // Looks at the frame again, while the watch lasts.
   void follow();
 
  private:
-  void move_client_to(Point requested);
+  // Asks the window manager to move the window by `request` (XMoveWindow's point), the frame's
+  // corner being at `from` now.
+  void ask(Point request, Point from);
+
+  // A move asked for and not yet seen done.
+  struct Move {
+    Point request;
+    Point from;
+    std::chrono::steady_clock::time_point given_up_at;
+  };
 
   Display* display_ = nullptr;
-  Window window_ = None;
+  Window window_ = None;  // None once the keeper is done
   FramePlacement placement_{};
   std::chrono::steady_clock::time_point watch_until_{};
   int moves_left_ = 0;
-  bool moving_ = false;  // a move asked for, not yet seen done
-  Point target_{};       // where the frame's corner must go
-  Point requested_{};    // what the last request asked for
-  Point before_{};       // the frame's corner before it
-  std::chrono::steady_clock::time_point move_given_up_at_{};
+  std::optional<Move> move_;
 };
 
 }  // namespace app::x11

@@ -74,6 +74,9 @@ std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& 
 // The page scales the canvas by whole device pixels itself, sharp.
 int window_scale(SDL_Window* /*window*/) { return 1; }
 
+// The page is the program's one monitor.
+std::optional<Area> pointer_monitor(SDL_Window* /*window*/) { return std::nullopt; }
+
 // A page has no window manager: the picture sits in the page, framed by nothing.
 WindowFrame window_frame(SDL_Window* /*window*/) { return {}; }
 

@@ -67,6 +67,9 @@ int window_scale(SDL_Window* window) {
   return scale_for_dots_per_inch(static_cast<int>(horizontal_dpi));
 }
 
+// SDL lists each monitor as a display of its own.
+std::optional<Area> pointer_monitor(SDL_Window* /*window*/) { return std::nullopt; }
+
 // SDL places the window itself on this system: its own position request accounts for the frame.
 WindowFrame window_frame(SDL_Window* /*window*/) { return {}; }
 

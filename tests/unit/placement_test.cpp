@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "layout.h"
@@ -108,6 +109,31 @@ TEST(Placement, FrameOnScreenAllowedWhereTheRangeHoldsIt) {
       {"taller than the screen, caption bar under the panel", {0, 0, 1020, 800}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(top_panel.allows(c.frame), c.allowed) << c.name;
+}
+
+// A new window goes on the monitor that holds the pointer; where none does, on the first (the
+// primary).
+TEST(Placement, NewWindowOnThePointersMonitor) {
+  // Two 1366 x 768 side by side; a 1366 x 768 left of a 1920 x 1080, bottoms unaligned.
+  const app::Area pair[] = {{0, 0, 1366, 768}, {1366, 0, 1366, 768}};
+  const app::Area mixed[] = {{1366, 0, 1920, 1080}, {0, 0, 1366, 768}};
+  struct Case {
+    const char* name;
+    std::span<const app::Area> monitors;
+    std::optional<app::Point> pointer;
+    app::Area monitor;
+  };
+  const Case cases[] = {
+      {"on the first", pair, app::Point{10, 700}, pair[0]},
+      {"on the second", pair, app::Point{2000, 100}, pair[1]},
+      {"on the seam: the right monitor's first column", pair, app::Point{1366, 0}, pair[1]},
+      {"on the last column of the left", pair, app::Point{1365, 767}, pair[0]},
+      {"unknown", pair, std::nullopt, pair[0]},
+      {"on the smaller monitor listed second", mixed, app::Point{100, 100}, mixed[1]},
+      {"below the smaller monitor, on none: the primary", mixed, app::Point{100, 900}, mixed[0]},
+      {"off the screen", mixed, app::Point{-5, 10}, mixed[0]},
+  };
+  for (const Case& c : cases) EXPECT_EQ(app::monitor_for_new_window(c.monitors, c.pointer), c.monitor) << c.name;
 }
 
 // Extents a window manager reports are kept only where they can be a frame on the screen; the
