@@ -3,9 +3,12 @@
 // second copy open, and under tiling window managers, which must float it at its own size.
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "viewer_fixture.h"
 
@@ -93,6 +96,141 @@ TEST(ViewerPlacement, PutsTheWholeFrameOnScreenUnderAnyWindowManager) {
     if (settled && linux_program && c.window_manager == kOpenbox && frame.height <= work_height) {
       EXPECT_NEAR(2 * frame.x + frame.width, c.width, 1) << described(frame);
       EXPECT_NEAR(2 * (frame.y - work_y) + frame.height, work_height, 1) << described(frame);
+    }
+    client.close_by_window_manager(window);
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+  }
+}
+
+// A screen made of several monitors: the whole frame goes on the one that holds the pointer,
+// centred on it, never across the seam between two, nor where no monitor shows it.
+TEST(ViewerPlacement, PutsTheWholeFrameOnThePointersMonitor) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X11 placement";
+  struct Case {
+    const char* name;
+    const char* screen;
+    std::vector<XRectangle> monitors;  // the first the primary
+    std::size_t pointer_on;
+  };
+  const std::vector<XRectangle> pair{{0, 0, 1366, 768}, {1366, 0, 1366, 768}};
+  // The larger on the right, the primary; below the smaller one, no monitor shows the screen.
+  const std::vector<XRectangle> mixed{{1366, 0, 1920, 1080}, {0, 0, 1366, 768}};
+  const Case layouts[] = {
+      {"two alike, the pointer on the right one", "2732x768", pair, 1},
+      {"two alike, the pointer on the left one", "2732x768", pair, 0},
+      {"a smaller one left of the primary, the pointer on it", "3286x1080", mixed, 1},
+      {"a smaller one left of the primary, the pointer on the primary", "3286x1080", mixed, 0},
+  };
+  for (const WindowManagerKind kind : {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
+    for (const Case& c : layouts) {
+      SCOPED_TRACE(std::string(name_of(kind)) + ", " + c.name);
+      XvfbServer server(std::string(c.screen) + "x24");
+      XClient client(server.display_name());
+      client.set_monitors(c.monitors);
+      const harness::WindowManager window_manager(server.display_name(), kind);
+      // Moved once the window manager runs, as a user's hand moves it: a window manager that
+      // puts a new window where the focus is (i3) follows the pointer.
+      const XRectangle& monitor = c.monitors[c.pointer_on];
+      client.move_pointer_to(monitor.x + monitor.width / 2, monitor.y + monitor.height / 2);
+      ViewerProcess viewer(viewer_command(), server.display_name());
+      const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
+      ASSERT_NE(window, None) << viewer.stderr_text();
+      XRectangle frame{};
+      const bool settled = wait_until(
+          [&] {
+            frame = client.outer_geometry(window);
+            return frame.width > layout::kClientWidthPx &&
+                   well_placed(frame.x, frame.width, monitor.x, monitor.width, monitor.x + monitor.width) &&
+                   well_placed(frame.y, frame.height, monitor.y, monitor.height, monitor.y + monitor.height);
+          },
+          kStartTimeout);
+      EXPECT_TRUE(settled) << described(frame);
+      // Centred on it, where the window manager leaves the frame where it is asked to be.
+      if (settled && kind == WindowManagerKind::kOpenbox) {
+        EXPECT_NEAR(2 * (frame.x - monitor.x) + frame.width, monitor.width, 1) << described(frame);
+      }
+      client.close_by_window_manager(window);
+      EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+    }
+  }
+}
+
+// A move made by someone else (a pager, a window rule, xdotool) once the frame is where it may be
+// is the user's: it stays, also while the program would still have moved a misplaced frame.
+TEST(ViewerPlacement, LeavesAMoveMadeByAnotherClient) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X11 placement";
+  for (const WindowManagerKind kind : {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
+    SCOPED_TRACE(name_of(kind));
+    XvfbServer server("1366x768x24");
+    const harness::WindowManager window_manager(server.display_name(), kind);
+    XClient client(server.display_name());
+    ViewerProcess viewer(viewer_command(), server.display_name());
+    const Window window = client.wait_for_window(viewer.pid(), kStartTimeout);
+    ASSERT_NE(window, None) << viewer.stderr_text();
+    const auto appeared = std::chrono::steady_clock::now();
+    XRectangle frame{};
+    ASSERT_TRUE(wait_until(
+        [&] {
+          frame = client.outer_geometry(window);
+          return frame.width > layout::kClientWidthPx && well_placed(frame.x, frame.width, 0, 1366, 1366) &&
+                 well_placed(frame.y, frame.height, 0, 768, 768);
+        },
+        kStartTimeout))
+        << described(frame);
+    // A second after the window appeared, half of it moved below the screen's edge.
+    std::this_thread::sleep_until(appeared + 1s);
+    const XRectangle before = client.outer_geometry(window);
+    client.move(window, 200, 400);
+    XRectangle moved{};
+    ASSERT_TRUE(wait_until(
+        [&] {
+          moved = client.outer_geometry(window);
+          return moved.x != before.x || moved.y != before.y;
+        },
+        kStartTimeout))
+        << "the window manager did not move the window";
+    // Three seconds on: where the other client put it.
+    std::this_thread::sleep_for(3s);
+    const XRectangle after = client.outer_geometry(window);
+    EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(moved.x, moved.y)) << described(after);
+    client.close_by_window_manager(window);
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+  }
+}
+
+// Under an i3 too busy to answer at once, with another client moving the window while the frame is
+// still watched, the caption bar is never above the screen: a move counts as done only once it is
+// seen done, and a late answer to an earlier one is not taken for it.
+TEST(ViewerPlacement, NeverPutsTheCaptionAboveTheScreenUnderABusyWindowManager) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X11 placement";
+  XvfbServer server("1366x768x24");
+  const harness::WindowManager window_manager(server.display_name(), WindowManagerKind::kI3);
+  XClient client(server.display_name());
+  // Enough launches that a race lost one time in two or three shows.
+  for (int launch = 1; launch <= 6; ++launch) {
+    SCOPED_TRACE("launch " + std::to_string(launch));
+    ViewerProcess viewer(viewer_command(), server.display_name());
+    Window window = None;
+    std::vector<XRectangle> frames;
+    {
+      const auto busy = window_manager.busy(70, 100);
+      window = client.wait_for_window(viewer.pid(), kStartTimeout);
+      ASSERT_NE(window, None) << viewer.stderr_text();
+      const auto appeared = std::chrono::steady_clock::now();
+      bool moved = false;
+      while (std::chrono::steady_clock::now() < appeared + 3500ms) {
+        if (!moved && std::chrono::steady_clock::now() >= appeared + 300ms) {
+          client.move(window, 172, 300);
+          moved = true;
+        }
+        frames.push_back(client.outer_geometry(window));
+        std::this_thread::sleep_for(5ms);
+      }
+    }
+    for (const XRectangle& frame : frames) {
+      if (frame.width == 0) continue;  // not framed yet
+      EXPECT_GE(frame.y, 0) << described(frame);
+      if (frame.y < 0) break;
     }
     client.close_by_window_manager(window);
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/keysym.h>
 
 #include <optional>
@@ -269,6 +270,45 @@ void XClient::destroy(Window window) {
 
 void XClient::resize(Window window, int width, int height) {
   XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void XClient::move(Window window, int x, int y) {
+  XMoveWindow(display_, window, x, y);
+  XSync(display_, False);
+}
+
+void XClient::move_pointer_to(int x, int y) { move_pointer(DefaultRootWindow(display_), x, y); }
+
+void XClient::set_monitors(const std::vector<XRectangle>& monitors) {
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  if (XRRQueryExtension(display_, &event_base, &error_base) == 0 ||
+      XRRQueryVersion(display_, &major, &minor) == 0 || (major == 1 && minor < 5)) {
+    throw std::runtime_error("the X server has no RandR 1.5 monitors");
+  }
+  const Window root = DefaultRootWindow(display_);
+  XRRScreenResources* resources = XRRGetScreenResources(display_, root);
+  for (std::size_t i = 0; i < monitors.size(); ++i) {
+    // The first takes the screen's one output, so that the server's own monitor for it goes.
+    const bool first = i == 0 && resources != nullptr && resources->noutput > 0;
+    XRRMonitorInfo* monitor = XRRAllocateMonitor(display_, first ? 1 : 0);
+    const std::string name = "HARNESS-" + std::to_string(i);
+    monitor->name = XInternAtom(display_, name.c_str(), False);
+    monitor->primary = i == 0 ? True : False;
+    monitor->x = monitors[i].x;
+    monitor->y = monitors[i].y;
+    monitor->width = monitors[i].width;
+    monitor->height = monitors[i].height;
+    monitor->mwidth = monitors[i].width / 4;  // 0.25 mm a pixel: a plain monitor's density
+    monitor->mheight = monitors[i].height / 4;
+    if (first) monitor->outputs[0] = resources->outputs[0];
+    XRRSetMonitor(display_, root, monitor);
+    XRRFreeMonitors(monitor);
+  }
+  if (resources != nullptr) XRRFreeScreenResources(resources);
   XSync(display_, False);
 }
 

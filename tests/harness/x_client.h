@@ -66,6 +66,12 @@ class XClient {
   void close_by_window_manager(Window window);        // WM_DELETE_WINDOW, as a window manager sends it
   void destroy(Window window);                        // as another client may do, uninvited
   void resize(Window window, int width, int height);  // likewise
+  void move(Window window, int x, int y);             // likewise, as a pager or a window rule does
+  // The pointer to (x, y) of the screen, as a user's hand moves it.
+  void move_pointer_to(int x, int y);
+  // Makes the screen's monitors these areas of it, the first the primary (RandR 1.5, as
+  // `xrandr --setmonitor` does). Throws std::runtime_error where the server has no RandR 1.5.
+  void set_monitors(const std::vector<XRectangle>& monitors);
 
   Display* display() { return display_; }
 

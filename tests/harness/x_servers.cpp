@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <stdexcept>
 #include <string_view>
@@ -145,6 +146,22 @@ WindowManager::WindowManager(const std::string& display_name, WindowManagerKind 
   }
 }
 
+WindowManager::Busy::Busy(pid_t pid, int stopped_ms, int period_ms)
+    : pid_(pid), turns_([pid, stopped_ms, period_ms](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+          kill(pid, SIGSTOP);
+          std::this_thread::sleep_for(std::chrono::milliseconds(stopped_ms));
+          kill(pid, SIGCONT);
+          std::this_thread::sleep_for(std::chrono::milliseconds(period_ms - stopped_ms));
+        }
+      }) {}
+
+WindowManager::Busy::~Busy() {
+  turns_.request_stop();
+  turns_.join();
+  kill(pid_, SIGCONT);
+}
+
 WindowManager::~WindowManager() {
   end_child(pid_);
   if (!config_path_.empty()) unlink(config_path_.c_str());
@@ -189,12 +206,20 @@ Panel::Panel(const std::string& display_name, WindowManagerKind kind, int height
     return area.size() == 4 && area[1] == height_px && area[3] == screen_height_px - height_px;
   };
   // Once in about a hundred starts on a busy machine, openbox was seen to keep its work area whole
-  // (why is not known): a strut set again has it read the strut again.
+  // (why is not known): a strut set again has it read the strut again, and where even that is
+  // not read, the panel mapped afresh has it manage the panel afresh.
   bool kept = wait_until(panel_left_out, std::chrono::seconds(10));
   if (!kept && managed) {
     set_strut();
     XSync(display_, False);
-    kept = wait_until(panel_left_out, std::chrono::seconds(20));
+    kept = wait_until(panel_left_out, std::chrono::seconds(10));
+  }
+  if (!kept && managed) {
+    XUnmapWindow(display_, panel);
+    XSync(display_, False);
+    XMapWindow(display_, panel);
+    XSync(display_, False);
+    kept = wait_until(panel_left_out, std::chrono::seconds(10));
   }
   if (!kept) {
     const std::vector<long> area = work_area(display_);

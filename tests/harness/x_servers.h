@@ -5,7 +5,9 @@
 #include <X11/Xlib.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace harness {
@@ -44,6 +46,23 @@ class WindowManager {
   WindowManager& operator=(const WindowManager&) = delete;
 
   [[nodiscard]] WindowManagerKind kind() const { return kind_; }
+
+  // For the lifetime of the returned object, the window manager answers late, as a busy one
+  // does: stopped (SIGSTOP) for stopped_ms of every period_ms, then let go on.
+  class Busy {
+   public:
+    Busy(pid_t pid, int stopped_ms, int period_ms);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    pid_t pid_;
+    std::jthread turns_;
+  };
+  [[nodiscard]] std::unique_ptr<Busy> busy(int stopped_ms, int period_ms) const {
+    return std::make_unique<Busy>(pid_, stopped_ms, period_ms);
+  }
 
  private:
   WindowManagerKind kind_;
