@@ -11,9 +11,9 @@
 //                   after_window_work, place_frame (never called unless window_frame says a
 //                   window manager places the window), report_failure (stderr has the message)
 //   may answer:    prepare_text_output true (a standard output always there), show_text false,
-//                   window_flags 0, own_screen nullptr, window_scale 1, pointer_monitor nullopt
-//                   (SDL's displays serve), window_frame {} (no window manager), copy_number 0,
-//                   display_depth_bits 0
+//                   own_window nullptr (SDL's window serves), window_flags 0, own_screen nullptr,
+//                   window_scale 1, pointer_monitor nullopt (SDL's displays serve), window_frame
+//                   {} (no window manager), copy_number 0, display_depth_bits 0
 #pragma once
 
 #include <SDL.h>
@@ -26,6 +26,7 @@
 
 #include "placement.h"
 #include "screen.h"
+#include "program_window.h"
 
 namespace app::desktop {
 
@@ -47,6 +48,12 @@ bool show_text(std::string_view text) noexcept;
 // Returns the name of the display the window will open on, for messages ("" where the system
 // has just one). Throws std::runtime_error when there is no display to open.
 [[nodiscard]] std::string prepare_video();
+
+// The system's own window where SDL's costs too much there (native Wayland, where SDL 2.26 loads
+// OpenGL for every window): made, captioned and shown, drawing with `decoder` (which outlives
+// it). nullptr where SDL's window serves: may answer nullptr. Throws std::runtime_error naming
+// what failed.
+[[nodiscard]] std::unique_ptr<ProgramWindow> own_window(decode::JpegDecoder& decoder);
 
 // SDL window flags this system's window needs besides SDL_WINDOW_HIDDEN, after SDL's video is
 // up: on native Wayland, pixels at the output's scale (SDL_WINDOW_ALLOW_HIGHDPI). May answer 0.

@@ -15,7 +15,6 @@
 #include "command_line.h"
 #include "cycle.h"
 #include "desktop.h"
-#include "sdl_owners.h"
 #include "vexlo_kidney.h"
 
 namespace {
@@ -58,7 +57,6 @@ int main(int argc, char** argv) {
   }
   app::desktop::prepare_process();
   try {
-    const app::SdlVideo video;
     app::VexloKidney window;
     animation::AnimationState state;
     animation::Form_Activate(state, window);

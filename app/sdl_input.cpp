@@ -1,34 +1,36 @@
 #include "sdl_input.h"
 
-#include "keyboard.h"
-#include "text_keys.h"
-
 namespace app {
 
-InputBatch translate(const SDL_Event& event, int scale) {
-  InputBatch batch;
+static_assert(sizeof(SDL_TextInputEvent::text) <= kLongestTextBytes, "SDL's text events hold more than a batch");
+
+std::optional<WindowInput> window_input_of(const SDL_Event& event) {
   switch (event.type) {
     case SDL_TEXTINPUT:
-      for_each_ascii_code(event.text.text,
-                          [&batch](std::int16_t code) { batch.push(input::key_event(code)); });
-      break;
+      return WindowInput{WindowInput::Kind::kText, event.text.text};
     case SDL_KEYDOWN:
-      if (event.key.keysym.sym == SDLK_ESCAPE) batch.push(input::key_event(input::kEscapeCode));
+      if (event.key.keysym.sym == SDLK_ESCAPE) return WindowInput{WindowInput::Kind::kEscapePressed};
       break;
     case SDL_MOUSEMOTION:
-      batch.push(input::move_event(floor_div(event.motion.x, scale), floor_div(event.motion.y, scale)));
-      break;
+      return WindowInput{WindowInput::Kind::kPointerMoved, {}, event.motion.x, event.motion.y};
     case SDL_MOUSEBUTTONDOWN:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks >= 2)
-        batch.push(input::kDoubleClickEvent);
-      break;
     case SDL_MOUSEBUTTONUP:
-      if (event.button.button == SDL_BUTTON_LEFT && event.button.clicks == 1) batch.push(input::kClickEvent);
-      break;
+      if (event.button.button != SDL_BUTTON_LEFT) break;
+      return WindowInput{event.type == SDL_MOUSEBUTTONDOWN ? WindowInput::Kind::kLeftPressed
+                                                            : WindowInput::Kind::kLeftReleased,
+                         {},
+                         event.button.x,
+                         event.button.y,
+                         event.button.clicks};
     default:
       break;
   }
-  return batch;
+  return std::nullopt;
+}
+
+InputBatch translate(const SDL_Event& event, int scale) {
+  const std::optional<WindowInput> user = window_input_of(event);
+  return user ? translate(*user, scale) : InputBatch{};
 }
 
 }  // namespace app

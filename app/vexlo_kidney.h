@@ -1,20 +1,18 @@
-// The window VexloKidney: its picture area Picture1, the slot table pics, the screen that draws
-// into it and the pacing of shows: the animation's form (animation::Form: bind, show, pump, spin,
-// end) on SDL. The chief header of the program.
+// The window VexloKidney: its picture area Picture1, the slot table pics, the window that shows
+// them and the pacing of shows: the animation's form (animation::Form: bind, show, pump, spin,
+// end) on the window a system gives it (window.h). The chief header of the program.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #include "animation_state.h"
 #include "form.h"
 #include "frame_pacer.h"
 #include "jpeg_decoder.h"
-#include "screen.h"
-#include "sdl_owners.h"
+#include "program_window.h"
 
 namespace app {
 
@@ -24,35 +22,29 @@ class VexloKidney final : public animation::Form {
   // cost of showing a slide).
   enum class Pacing { kDisplayRefresh, kImmediate };
 
-  // Opens the window with its caption and an empty picture area, at the desktop's scale where it
-  // fits (each designed pixel a block of scale x scale): centred on the usable part of the
-  // display, or with its top-left corner there when it does not fit; not resizable. SDL's
-  // video subsystem (an SdlVideo) must be up for the window's whole life. Throws
-  // std::runtime_error naming what failed.
+  // Opens the window with its caption and an empty picture area: the system's own where it has
+  // one (desktop::own_window), else SDL's (SdlWindow). Throws std::runtime_error naming what
+  // failed.
   explicit VexloKidney(Pacing pacing = Pacing::kDisplayRefresh);
 
   // Window pixels per designed pixel, across and down: 1, or the desktop's scale where it fits.
-  [[nodiscard]] int scale() const { return scale_; }
+  [[nodiscard]] int scale() const { return window_->scale(); }
 
   // Binding decodes the slide into its slot's planes (1.5 bytes a pixel), once; binding a
   // bound slot again decodes it again. Showing converts a slot's planes into the window only
   // when another slot is on screen.
   void bind_slot(int slot) override;
   void show_slot(int slot) override;
-  // Drains SDL's whole queue: window events are the window's own (closing it ends the program;
-  // a lost or resized picture is drawn again), input events go to the handlers.
+  // Drains the window system's whole queue: window events are the window's own (closing it ends
+  // the program; a lost or resized picture is drawn again), input events go to the handlers.
   void DoEvents(animation::AnimationState& state) override;
   void spin_pause_turns(std::uint64_t turns) override;
   void end() override { ended_ = true; }
   [[nodiscard]] bool ended() const override { return ended_; }
 
  private:
-  void handle_window_event(const SDL_Event& event);
-
-  WindowPtr window_;
   decode::JpegDecoder decoder_;
-  int scale_ = 1;  // window pixels per designed pixel, across and down
-  std::unique_ptr<Screen> screen_;
+  std::unique_ptr<ProgramWindow> window_;
   std::optional<FramePacer> pacer_;
   std::array<decode::YuvPicture, animation::kFrameCount> pics_;  // the slot table
   int displayed_slot_ = -1;                                      // Picture1's picture; none at creation

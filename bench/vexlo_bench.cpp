@@ -70,7 +70,6 @@ class Windows {
   animation::AnimationState animation_state;  // what the pumps' handlers would change
 
  private:
-  app::SdlVideo video_;  // outlives the window
   std::unique_ptr<app::VexloKidney> window_;
   int scale_ = 0;
 };

@@ -63,6 +63,9 @@ std::string prepare_video() {
   return "";
 }
 
+// SDL's window is the page's canvas.
+std::unique_ptr<ProgramWindow> own_window(decode::JpegDecoder& /*decoder*/) { return nullptr; }
+
 // SDL's canvas at the page's own size: the page scales it by whole device pixels itself, sharp.
 Uint32 window_flags() { return 0; }
 

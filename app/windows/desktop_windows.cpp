@@ -53,6 +53,9 @@ std::string prepare_video() {
   return "";
 }
 
+// SDL's window serves: Windows draws into its bitmap without OpenGL.
+std::unique_ptr<ProgramWindow> own_window(decode::JpegDecoder& /*decoder*/) { return nullptr; }
+
 Uint32 window_flags() { return 0; }
 
 // SDL's window surface serves.
