@@ -6,12 +6,14 @@ set -euo pipefail
 
 # libdecor's cairo plugin draws the window's title bar, and so its caption, on Wayland compositors
 # that leave decorations to their clients (GNOME's); Debian only recommends it.
-build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libxrandr-dev libxinerama-dev libwayland-dev libdecor-0-plugin-1-cairo)
+build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libxrandr-dev libxinerama-dev libwayland-dev wayland-protocols
+            libxkbcommon-dev libdecor-0-dev libdecor-0-plugin-1-cairo)
 # The tests: under X (Xvfb, XTest; openbox, and twm and i3 for placement) and natively on Wayland
 # (a headless sway, grim, wtype; weston's headless back end, which has no seat).
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev openbox dbus-x11 desktop-file-utils appstream man-db
            twm i3-wm sway grim wtype weston)
-bench_pkgs=(feh ffmpeg mutter)
+# mpv and imv: peers on Wayland, measured beside the viewer.
+bench_pkgs=(feh ffmpeg mutter mpv imv)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 package_pkgs=(dpkg-dev file x11-utils lintian man-db)

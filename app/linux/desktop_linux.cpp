@@ -14,9 +14,8 @@
 #include "desktop.h"
 #include "desktop_scale.h"
 #include "error_dialog.h"
-#include "wayland_errors.h"
-#include "wayland_pixels.h"
-#include "wayland_seat.h"
+#include "native_window.h"
+#include "sdl_wayland.h"
 #include "x_copies.h"
 #include "x_display_name.h"
 #include "x_errors.h"
@@ -75,8 +74,10 @@ void prepare_process() noexcept {
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   // A write to a server that has gone away must fail, so that Xlib reports the lost connection,
-  // rather than end the program silently.
+  // rather than end the program silently; so must a file grown past the user's limit (the
+  // window's shared memory under `ulimit -f`), so that its cause is said.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
 }
 
 // A Linux program always has a standard output, though it may be closed (then writing says so).
@@ -123,18 +124,23 @@ std::string prepare_video() {
   return display != nullptr ? display : wayland;
 }
 
+// Natively on Wayland (no X display), a window of the program's own: SDL 2.26 would load OpenGL
+// for its Wayland window. SDL's is still there for whoever names its driver (SDL_VIDEODRIVER).
+std::unique_ptr<ProgramWindow> own_window(decode::JpegDecoder& decoder) {
+  const char* wayland = non_empty(std::getenv("WAYLAND_DISPLAY"));
+  if (non_empty(std::getenv("DISPLAY")) != nullptr || wayland == nullptr || std::getenv("SDL_VIDEODRIVER") != nullptr)
+    return nullptr;
+  return std::make_unique<wayland::NativeWindow>(wayland, decoder);
+}
+
 Uint32 window_flags() {
   // SDL sizes a Wayland window's pixels at the output's scale only when asked.
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver != nullptr && std::string_view(driver) == "wayland" ? SDL_WINDOW_ALLOW_HIGHDPI : 0;
 }
 
-std::unique_ptr<Screen> own_screen(SDL_Window* window, decode::JpegDecoder& decoder) {
-  const auto info = wayland_info(window);
-  if (!info) return nullptr;
-  return screen_on_pixels(
-      std::make_unique<wayland::Pixels>(window, info->info.wl.display, info->info.wl.surface), decoder);
-}
+// SDL's window surface serves on X11; on SDL's Wayland window (asked for by name), its renderer.
+std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& /*decoder*/) { return nullptr; }
 
 int window_scale(SDL_Window* window) {
   const auto info = x11_info(window);

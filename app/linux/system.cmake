@@ -6,9 +6,18 @@ include(${PROJECT_SOURCE_DIR}/cmake/native_hardening.cmake)
 add_link_options(-Wl,-z,relro,-z,now)
 
 # Its own libraries beyond SDL's: Xlib for what SDL does not do on X11 (with RandR and Xinerama for
-# the monitors of one screen), libwayland-client for the Wayland connection's state.
+# the monitors of one screen).
 find_package(X11 REQUIRED COMPONENTS Xrandr Xinerama)
+# Native Wayland's own window: libwayland (its cursors too), the protocols' definitions and their
+# scanner, libxkbcommon for the keys, libdecor for a title bar where the compositor draws none;
+# the scanner's glue is C.
 pkg_check_modules(WAYLAND_CLIENT REQUIRED IMPORTED_TARGET wayland-client)
+pkg_check_modules(WAYLAND_CURSOR REQUIRED IMPORTED_TARGET wayland-cursor)
+pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
+pkg_check_modules(WAYLAND_SCANNER REQUIRED wayland-scanner)
+pkg_check_modules(XKBCOMMON REQUIRED IMPORTED_TARGET xkbcommon)
+pkg_check_modules(LIBDECOR REQUIRED IMPORTED_TARGET libdecor-0)
+enable_language(C)
 
 # The end-to-end harness, the browser tests' tools and the benchmarks run here: they start the
 # programs of the other systems too (under Wine, in browsers). The end-to-end tests read the

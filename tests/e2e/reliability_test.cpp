@@ -3,6 +3,8 @@
 // or in one line on stderr and status 1, never a crash or a hang.
 #include <dirent.h>
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
+
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -24,10 +26,6 @@ struct Signal {
   int number;
 };
 constexpr Signal kEndingSignals[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}};
-
-std::size_t line_count(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-}
 
 // Whether the process has opened a socket: by then main runs and start-up talks to a server.
 bool has_socket(pid_t pid) {
@@ -234,7 +232,7 @@ TEST(ViewerUnderMemoryLimits, RunsOrSaysSo) {
   std::vector<bool> ran;
   for (const unsigned long mib : limits_mib) {
     SCOPED_TRACE(std::to_string(mib) + " MiB");
-    ViewerProcess viewer(viewer_command(), server.display_name(), {.address_space_limit_bytes = mib << 20U});
+    ViewerProcess viewer(viewer_command(), server.display_name(), {.limits = {{RLIMIT_AS, mib << 20U}}});
     Window window = None;
     const bool settled = wait_until(
         [&] {

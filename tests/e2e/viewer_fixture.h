@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -62,6 +63,11 @@ using layout::kCaption;
 // Timeouts are generous on purpose: the CI machine is shared and slow at times.
 inline constexpr auto kStartTimeout = 30s;
 inline constexpr auto kChangeTimeout = 20s;
+
+// The lines of what a program wrote: a failure is said in one.
+inline std::size_t line_count(const std::string& text) {
+  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // Patterns of presents, for StepPattern.
 inline StepPattern one_present_of(int step) { return StepPattern({{step, false}}, layout::kSlideCount); }

@@ -2,7 +2,12 @@
 // user of a Wayland desktop without X sees and types.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -108,6 +113,115 @@ TEST(NativeWayland, SharpAtTwiceTheDensity) {
   EXPECT_NE(logged.find("create_buffer(new id wl_buffer@"), std::string::npos) << "no buffer of its own";
   EXPECT_NE(logged.find(buffer), std::string::npos) << "no buffer of the output's pixels" << buffer;
   EXPECT_NE(logged.find("set_buffer_scale(2)"), std::string::npos);
+}
+
+// The output's scale changed while the program runs, up and down: its buffers follow, each of the
+// output's pixels at the new scale, and the compositor is told the scale (read off the protocol's
+// log, as the density test does).
+TEST(NativeWayland, FollowsTheOutputsScaleAsItChanges) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  const SwayCompositor sway;
+  std::vector<std::string> variables = variables_for(sway);
+  variables.emplace_back("WAYLAND_DEBUG=client");
+  ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
+  ASSERT_TRUE(wait_until(
+      [&] { return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0; },
+      kStartTimeout))
+      << "no slide on screen: " << viewer.stderr_text();
+  for (const int scale : {2, 1, 3}) {
+    SCOPED_TRACE("scale " + std::to_string(scale));
+    const std::size_t before = viewer.stderr_text().size();
+    ASSERT_TRUE(sway.command("output HEADLESS-1 scale " + std::to_string(scale)));
+    const std::string buffer = ", " + std::to_string(scale * layout::kClientWidthPx) + ", " +
+                               std::to_string(scale * layout::kClientHeightPx) + ", " +
+                               std::to_string(scale * layout::kClientWidthPx * 4) + ", 1)";  // XRGB8888
+    const std::string told = "set_buffer_scale(" + std::to_string(scale) + ")";
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(wait_until(
+        [&] {
+          const std::string logged = viewer.stderr_text().substr(before);
+          return logged.find(buffer) != std::string::npos && logged.find(told) != std::string::npos;
+        },
+        kChangeTimeout))
+        << "no buffers of the output's pixels" << buffer << " or no " << told;
+    std::cout << "scale " << scale << ": buffers followed in " << harness::ms_since(started) << " ms\n";
+  }
+  ASSERT_TRUE(sway.key("Escape"));
+  EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0);
+}
+
+// The keypad's keys type what the main row's do; and a program started after another was ended by
+// a keyboard that came and went (a second virtual keyboard, as tools make) runs and takes keys: it
+// reads none before the compositor has sent it a keymap.
+TEST(NativeWayland, TakesTheKeypadAndStartsAgainAfterAKeyboardCameAndWent) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  const SlideMatcher matcher;
+  const SwayCompositor sway;
+  const auto slot_on_screen = [&] {
+    return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
+  };
+  // Waits until the same slide has stood for longer than any frame takes at the start pace.
+  const auto stands = [&] {
+    int standing = -1;
+    auto since = std::chrono::steady_clock::now();
+    return wait_until(
+        [&] {
+          const int now = slot_on_screen();
+          if (now < 0 || now != standing) {
+            standing = now;
+            since = std::chrono::steady_clock::now();
+          }
+          return standing >= 0 && std::chrono::steady_clock::now() - since >= 2s;
+        },
+        kChangeTimeout);
+  };
+  for (const char* stop_key : {"KP_Multiply", "asterisk"}) {
+    SCOPED_TRACE(stop_key);
+    ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
+    int first = -1;
+    ASSERT_TRUE(wait_until([&] { return (first = slot_on_screen()) >= 0; }, kStartTimeout))
+        << "no slide on screen: " << viewer.stderr_text();
+    ASSERT_TRUE(wait_until([&] { return slot_on_screen() >= 0 && slot_on_screen() != first; }, kChangeTimeout))
+        << "the loop does not run: " << viewer.stderr_text();
+    ASSERT_TRUE(sway.key(stop_key));
+    EXPECT_TRUE(stands()) << "the loop did not stop";
+    ASSERT_TRUE(sway.key("Escape"));
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
+  }
+}
+
+// The user's limits said as themselves: a file size below one buffer, too few open files, too
+// little address space each end the program with one line naming the cause, status 1, never a
+// signal or a word of the libraries' own.
+TEST(NativeWayland, SaysWhichLimitStopsIt) {
+  if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
+  struct Case {
+    const char* name;
+    harness::ResourceLimit limit;
+    std::vector<std::string> causes;  // one of them is said
+  };
+  const std::vector<Case> cases = {
+      {"1 MiB a file", {RLIMIT_FSIZE, 1UL << 20U}, {"File too large"}},
+      // (With six it runs; with three the dynamic loader cannot load it.)
+      {"four open files", {RLIMIT_NOFILE, 4}, {"Too many open files"}},
+      {"five open files", {RLIMIT_NOFILE, 5}, {"Too many open files"}},
+#ifndef VEXLO_SANITIZE  // the sanitizers reserve terabytes of address space for themselves
+      {"32 MiB of address space", {RLIMIT_AS, 32UL << 20U}, {"out of memory", "Cannot allocate memory"}},
+#endif
+  };
+  const SwayCompositor sway;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway), .limits = {c.limit}});
+    EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
+    const std::string said = viewer.stderr_text();
+    EXPECT_EQ(said.rfind("vexlo-kidney: ", 0), 0U) << said;
+    EXPECT_EQ(line_count(said), 1U) << said;
+    EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(),
+                            [&](const std::string& cause) { return said.find(cause) != std::string::npos; }))
+        << said;
+  }
 }
 
 // A compositor without a seat (weston's headless back end) leaves nothing to drive the program

@@ -129,15 +129,16 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& command, const std:
   std::vector<std::string> argv = command;
   argv.insert(argv.end(), options.arguments.begin(), options.arguments.end());
   pid_ = spawn(argv, environment_for(display_name, options.unset_variables, options.set_variables), [&] {
-    if (options.address_space_limit_bytes != 0) {
-      const rlimit limit{options.address_space_limit_bytes, options.address_space_limit_bytes};
-      setrlimit(RLIMIT_AS, &limit);
+    for (const ResourceLimit& limit : options.limits) {
+      const rlimit both{limit.value, limit.value};
+      setrlimit(static_cast<__rlimit_resource>(limit.resource), &both);
     }
     dup2(fds[1], STDERR_FILENO);
     redirect_to_null(STDOUT_FILENO);
     redirect_to_null(STDIN_FILENO);
-    close(fds[0]);
-    close(fds[1]);
+    // Only the three standard descriptors go on: whatever else the harness's own starter left
+    // open (ctest's pipes) would count against a limit on open files.
+    close_range(3, ~0U, 0);
   });
   close(fds[1]);
   stderr_fd_ = fds[0];

@@ -44,12 +44,19 @@ struct Output {
 Output output_of(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                  std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
+// A limit on a resource of the viewer's, as `ulimit` sets it: RLIMIT_AS (bytes of address space),
+// RLIMIT_FSIZE (bytes a file may grow to), RLIMIT_NOFILE (open files), and so on.
+struct ResourceLimit {
+  int resource;
+  unsigned long value;
+};
+
 // How to start a viewer beyond its display: variables to take out of its environment, or to set
-// (NAME=value), a limit on its address space (RLIMIT_AS, bytes; 0 for none), and arguments.
+// (NAME=value), limits on its resources, and arguments.
 struct ViewerOptions {
   std::vector<std::string> unset_variables{};
   std::vector<std::string> set_variables{};
-  unsigned long address_space_limit_bytes = 0;
+  std::vector<ResourceLimit> limits{};
   std::vector<std::string> arguments{};
 };
 
