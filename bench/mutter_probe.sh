@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The viewer natively under mutter (GNOME's compositor, headless, on a virtual monitor): peak RSS
-# and threads after 3 s of running, drawing into shared memory of its own and, as it did before,
-# through SDL's OpenGL ES renderer (SDL_RENDER_DRIVER=opengles2), interleaved. mutter offers no
+# and threads after 3 s of running, in its own window and, as it did before, in SDL's (which draws
+# through OpenGL ES; SDL_VIDEODRIVER=wayland), interleaved. mutter offers no
 # screen capture a tool can use here, so there is no launch time (bench/wayland_probe.cpp has it
 # under sway). mutter needs a D-Bus session: the script runs itself again inside one. Prints
 # markdown; exit status 1 where mutter or a viewer does not run.
@@ -22,7 +22,7 @@ for _ in $(seq 1 300); do [ -S "$XDG_RUNTIME_DIR/vexlo-bench" ] && break; sleep 
 # measure WAY: one launch; prints the peak RSS in MiB and the threads.
 measure() {
   local settings=(WAYLAND_DISPLAY=vexlo-bench)
-  [ "$1" = "OpenGL ES" ] && settings+=(SDL_RENDER_DRIVER=opengles2)
+  [ "$1" = "SDL's window" ] && settings+=(SDL_VIDEODRIVER=wayland)
   env "${settings[@]}" "$viewer" 2>/dev/null &
   local pid=$!
   sleep 3
@@ -34,7 +34,7 @@ measure() {
 
 declare -A rss threads
 for _ in $(seq 1 "$rounds"); do
-  for way in "wl_shm" "OpenGL ES"; do
+  for way in "its own window" "SDL's window"; do
     read -r mib count < <(measure "$way")
     rss[$way]+="$mib "
     threads[$way]+="$count "
@@ -44,6 +44,6 @@ median() { tr ' ' '\n' | sed '/^$/d' | sort -n | awk '{ v[NR] = $1 } END { print
 range() { tr ' ' '\n' | sed '/^$/d' | sort -n | sed -n '1p;$p' | paste -sd- -; }
 echo "| mutter $(mutter --version | awk '{ print $2 }'), $rounds launches each way | peak RSS after 3 s, MiB | threads |"
 echo "|---|---|---|"
-for way in "wl_shm" "OpenGL ES"; do
+for way in "its own window" "SDL's window"; do
   echo "| $way | $(median <<<"${rss[$way]}") ($(range <<<"${rss[$way]}")) | $(median <<<"${threads[$way]}") ($(range <<<"${threads[$way]}")) |"
 done

@@ -42,15 +42,16 @@ std::optional<int> json_integer(const std::string& text, const std::string& name
 
 }  // namespace
 
-SwayCompositor::SwayCompositor(Layout layout, int output_scale) : output_scale_(output_scale) {
+SwayCompositor::SwayCompositor(Layout layout, int output_scale, int refresh_hz) : output_scale_(output_scale) {
   char runtime_template[] = "/tmp/vexlo-sway-XXXXXX";
   if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make sway's runtime folder");
   runtime_dir_ = runtime_template;
   config_path_ = runtime_dir_ + "/config";
   // The output's size in its own units stays the same at any scale.
-  std::ofstream(config_path_) << "output HEADLESS-1 resolution " << kOutputWidth * output_scale << "x"
-                              << kOutputHeight * output_scale << " position 0 0 scale " << output_scale
-                              << "\n"
+  std::ofstream(config_path_) << "output HEADLESS-1 mode --custom " << kOutputWidth * output_scale << "x"
+                              << kOutputHeight * output_scale
+                              << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string())
+                              << " position 0 0 scale " << output_scale << "\n"
                               << kConfig
                               << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "");
   const bool as_root = geteuid() == 0;

@@ -23,7 +23,10 @@ class SwayCompositor {
   static constexpr int kOutputWidth = 1280;
   static constexpr int kOutputHeight = 1024;
   enum class Layout { kProgramFloatsInTheCorner, kTiling };
-  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner, int output_scale = 1);
+  // refresh_hz: the output's refresh rate where given (a look at the screen waits for the next
+  // refresh: a fast one makes the looks of a launch timing cheap); 0 for sway's own.
+  explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner, int output_scale = 1,
+                          int refresh_hz = 0);
   ~SwayCompositor();
   SwayCompositor(const SwayCompositor&) = delete;
   SwayCompositor& operator=(const SwayCompositor&) = delete;
