@@ -8,36 +8,9 @@
 #include <optional>
 #include <span>
 
+#include "area.h"
+
 namespace app {
-
-// A stretch of one axis of the display, in pixels: [start_px, start_px + size_px).
-struct Span {
-  int start_px;
-  int size_px;
-  [[nodiscard]] constexpr int end_px() const { return start_px + size_px; }
-};
-
-// A point of the display, in pixels.
-struct Point {
-  int x_px;
-  int y_px;
-  constexpr bool operator==(const Point&) const = default;
-};
-
-// A rectangle of the display, in pixels.
-struct Area {
-  int x_px;
-  int y_px;
-  int width_px;
-  int height_px;
-  [[nodiscard]] constexpr Span across() const { return {x_px, width_px}; }
-  [[nodiscard]] constexpr Span down() const { return {y_px, height_px}; }
-  [[nodiscard]] constexpr bool holds(Point point) const {
-    return point.x_px >= x_px && point.x_px < x_px + width_px && point.y_px >= y_px &&
-           point.y_px < y_px + height_px;
-  }
-  constexpr bool operator==(const Area&) const = default;
-};
 
 // Of a display's monitors (the primary first), the one a new window goes on: the one holding the
 // pointer, as window managers put a new window where the user is; the first where none holds it

@@ -16,10 +16,13 @@
 namespace app {
 namespace {
 
-constexpr SDL_Color kShadow{0x80, 0x80, 0x80, 0xFF};
-constexpr SDL_Color kDarkShadow{0x40, 0x40, 0x40, 0xFF};
-constexpr SDL_Color kHighlight{0xFF, 0xFF, 0xFF, 0xFF};
-constexpr SDL_Color kFace{0xD4, 0xD0, 0xC8, 0xFF};
+constexpr SDL_Color color_of(unsigned rgb) {
+  return {static_cast<Uint8>(rgb >> 16U), static_cast<Uint8>(rgb >> 8U), static_cast<Uint8>(rgb), 0xFF};
+}
+constexpr SDL_Color kShadow = color_of(layout::kShadowRgb);
+constexpr SDL_Color kDarkShadow = color_of(layout::kDarkShadowRgb);
+constexpr SDL_Color kHighlight = color_of(layout::kHighlightRgb);
+constexpr SDL_Color kFace = color_of(layout::kFaceRgb);
 constexpr int kW = layout::kClientWidthPx;
 constexpr int kH = layout::kClientHeightPx;
 constexpr BorderLine kBorder[] = {
@@ -97,7 +100,7 @@ class SdlSurfacePixels final : public WindowPixels {
                        fresh_};
   }
 
-  void present(const PixelRect& changed, bool whole) override {
+  void present(const Area& changed, bool whole) override {
     const SDL_Rect rect{changed.x_px, changed.y_px, changed.width_px, changed.height_px};
     int updated = 0;
     if (whole) {

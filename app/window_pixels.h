@@ -5,17 +5,10 @@
 
 #include <optional>
 
+#include "area.h"
 #include "jpeg_decoder.h"
 
 namespace app {
-
-// A rectangle of the window's pixels.
-struct PixelRect {
-  int x_px;
-  int y_px;
-  int width_px;
-  int height_px;
-};
 
 // Pixels to draw one picture into, until it is presented.
 struct PixelTarget {
@@ -39,7 +32,7 @@ class WindowPixels {
 
   // Puts the acquired pixels on screen, `changed` (in them) having changed since they were last
   // shown; `whole` when all of them may have. Throws std::runtime_error naming what failed.
-  virtual void present(const PixelRect& changed, bool whole) = 0;
+  virtual void present(const Area& changed, bool whole) = 0;
 
   // Shows again what was presented last, where the window system lost it.
   virtual void show_again() = 0;

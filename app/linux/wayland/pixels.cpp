@@ -118,7 +118,7 @@ std::optional<PixelTarget> Pixels::acquire() {
                      kLayout,       set_->scale,       !buffer->drawn};
 }
 
-void Pixels::present(const PixelRect& changed, bool whole) {
+void Pixels::present(const Area& changed, bool whole) {
   if (acquired_ == nullptr) return;
   Buffer& buffer = *acquired_;
   acquired_ = nullptr;

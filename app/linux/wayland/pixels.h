@@ -32,7 +32,7 @@ class Pixels final : public WindowPixels {
   void set_scale(int scale) { scale_ = scale; }
 
   std::optional<PixelTarget> acquire() override;
-  void present(const PixelRect& changed, bool whole) override;
+  void present(const Area& changed, bool whole) override;
   void show_again() override {}  // the compositor keeps what it was given
   bool invalidate() override;
 
