@@ -16,13 +16,13 @@
 #include "error_dialog.h"
 #include "native_window.h"
 #include "sdl_wayland.h"
-#include "x_copies.h"
-#include "x_display_name.h"
-#include "x_errors.h"
-#include "x_frame.h"
-#include "x_monitors.h"
-#include "x_startup_notification.h"
-#include "x_window_icon.h"
+#include "copies.h"
+#include "display_name.h"
+#include "errors.h"
+#include "frame.h"
+#include "monitors.h"
+#include "startup_notification.h"
+#include "window_icon.h"
 
 namespace app::desktop {
 namespace {
@@ -202,11 +202,15 @@ void window_shown(SDL_Window* window, const std::optional<FramePlacement>& place
 
 void picture_presented() {}
 
-void after_window_work() {
+void throw_if_display_failed() {
   wayland::throw_if_lost();
   x11::throw_if_error();
-  g_frame_keeper.follow();
 }
+
+void follow_frame() { g_frame_keeper.follow(); }
+
+// A Linux program has its thread to itself.
+void give_host_its_turn() {}
 
 void sleep_until(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
@@ -218,6 +222,6 @@ int display_depth_bits(SDL_Window* window) {
   return attributes.depth;
 }
 
-void report_failure(std::string_view message) noexcept { show_error_dialog(message); }
+void report_failure(std::string_view message) noexcept { x11::show_error_dialog(message); }
 
 }  // namespace app::desktop

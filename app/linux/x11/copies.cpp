@@ -1,4 +1,4 @@
-#include "x_copies.h"
+#include "copies.h"
 
 #include <string>
 

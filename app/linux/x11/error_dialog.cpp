@@ -10,15 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "x_startup_notification.h"
+#include "startup_notification.h"
 
-namespace app {
+namespace app::x11 {
 namespace {
 
 constexpr int kPaddingPx = 16;
 constexpr std::size_t kLineChars = 60;
 constexpr const char* kTitle = "vexlo-kidney";
-constexpr const char* kButtonText = "OK";
+constexpr std::string_view kButtonText = "OK";
+constexpr int kButtonTextLength = static_cast<int>(kButtonText.size());
 
 // Breaks the message at spaces into lines of at most kLineChars characters where it can.
 std::vector<std::string> wrap(std::string_view message) {
@@ -52,9 +53,9 @@ void draw(const Dialog& d) {
     baseline += d.line_height_px;
   }
   XDrawRectangle(d.display, d.window, d.gc, d.button.x, d.button.y, d.button.width, d.button.height);
-  const int text_width = XTextWidth(d.font, kButtonText, 2);
+  const int text_width = XTextWidth(d.font, kButtonText.data(), kButtonTextLength);
   XDrawString(d.display, d.window, d.gc, d.button.x + (d.button.width - text_width) / 2,
-              d.button.y + (d.button.height + d.font->ascent - d.font->descent) / 2, kButtonText, 2);
+              d.button.y + (d.button.height + d.font->ascent - d.font->descent) / 2, kButtonText.data(), kButtonTextLength);
 }
 
 bool inside(const XRectangle& r, int x, int y) {
@@ -132,7 +133,7 @@ void show_error_dialog(std::string_view message) noexcept {
     for (const std::string& line : d.lines) {
       text_width = std::max(text_width, XTextWidth(font, line.c_str(), static_cast<int>(line.size())));
     }
-    const int button_width = XTextWidth(font, kButtonText, 2) + 4 * kPaddingPx;
+    const int button_width = XTextWidth(font, kButtonText.data(), kButtonTextLength) + 4 * kPaddingPx;
     const int button_height = d.line_height_px + kPaddingPx / 2;
     const int width = std::max(text_width, button_width) + 2 * kPaddingPx;
     const int text_height = static_cast<int>(d.lines.size()) * d.line_height_px;
@@ -189,4 +190,4 @@ void show_error_dialog(std::string_view message) noexcept {
   }
 }
 
-}  // namespace app
+}  // namespace app::x11

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace app {
+namespace app::x11 {
 
 // Shows `message` with an OK button on the X display named by DISPLAY and waits until the user
 // closes it: Return, Escape, a click on OK, or the window manager's close. The dialog takes the
@@ -14,4 +14,4 @@ namespace app {
 // display to show it on or no font to write with. Never throws.
 void show_error_dialog(std::string_view message) noexcept;
 
-}  // namespace app
+}  // namespace app::x11

@@ -1,4 +1,4 @@
-#include "x_errors.h"
+#include "errors.h"
 
 #include <cstdio>
 #include <optional>

@@ -1,73 +1,34 @@
-#include "x_frame.h"
+#include "frame.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
-#include "x_errors.h"
+#include "errors.h"
+#include "properties.h"
 
 namespace app::x11 {
 namespace {
 
-// Reads `count` 32-bit items of a property of type `type` of `window`; false where it has fewer.
-bool read_longs(Display* display, Window window, Atom property, Atom type, long* items, unsigned long count) {
-  Atom actual_type = None;
-  int format = 0;
-  unsigned long item_count = 0;
-  unsigned long bytes_after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, window, property, 0, static_cast<long>(count), False, type, &actual_type,
-                         &format, &item_count, &bytes_after, &data) != Success) {
-    return false;
-  }
-  const bool complete = data != nullptr && actual_type == type && format == 32 && item_count >= count;
-  if (complete) {
-    for (unsigned long i = 0; i < count; ++i) items[i] = reinterpret_cast<const long*>(data)[i];
-  }
-  if (data != nullptr) XFree(data);
-  return complete;
-}
-
 // Whether an EWMH window manager runs on the screen of `root` (_NET_SUPPORTING_WM_CHECK) and
 // lists `request` in _NET_SUPPORTED: one that does not would only be waited for.
 bool window_manager_lists(Display* display, Window root, Atom request) {
-  long check = 0;
-  if (!read_longs(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, &check,
-                  1) ||
-      check == 0) {
-    return false;
-  }
+  const std::vector<long> check = read_property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+  if (check.empty() || check[0] == 0) return false;
   constexpr long kMostAtoms = 4096;
-  Atom actual_type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long bytes_after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, kMostAtoms, False,
-                         XA_ATOM, &actual_type, &format, &count, &bytes_after, &data) != Success) {
-    return false;
-  }
-  bool listed = false;
-  if (data != nullptr && actual_type == XA_ATOM && format == 32) {
-    const auto* atoms = reinterpret_cast<const Atom*>(data);
-    listed = std::find(atoms, atoms + count, request) != atoms + count;
-  }
-  if (data != nullptr) XFree(data);
-  return listed;
+  const std::vector<long> supported = read_property(display, root, "_NET_SUPPORTED", XA_ATOM, kMostAtoms);
+  return std::find(supported.begin(), supported.end(), static_cast<long>(request)) != supported.end();
 }
 
 // The frame extents a window manager has set on `window`, kept where they can be a frame on its
 // screen; nullopt where there are none.
 std::optional<FrameExtents> announced_extents(Display* display, Window window,
                                               const XWindowAttributes& window_attributes) {
-  std::array<long, 4> sides{};  // left, right, top, bottom
-  if (!read_longs(display, window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), XA_CARDINAL,
-                  sides.data(), sides.size())) {
-    return std::nullopt;
-  }
+  const std::vector<long> sides = read_property(display, window, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4);
+  if (sides.size() < 4) return std::nullopt;  // left, right, top, bottom
   return checked_frame_extents(sides[0], sides[1], sides[2], sides[3],
                                WidthOfScreen(window_attributes.screen),
                                HeightOfScreen(window_attributes.screen));
@@ -122,12 +83,7 @@ std::optional<FrameExtents> request_frame_extents(Display* display, Window windo
   if (!window_manager_lists(display, attributes.root, request_atom)) return std::nullopt;
 
   PropertyWatch watch{window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), false};
-  XEvent request{};
-  request.xclient.type = ClientMessage;
-  request.xclient.window = window;
-  request.xclient.message_type = request_atom;
-  request.xclient.format = 32;
-  XSendEvent(display, attributes.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+  send_to_root(display, attributes.root, window, request_atom, SubstructureRedirectMask | SubstructureNotifyMask);
   XFlush(display);
   wait_for_change(display, watch, std::chrono::steady_clock::now() + kLongestFrameAnswer);
   return announced_extents(display, window, attributes);

@@ -1,4 +1,4 @@
-#include "x_monitors.h"
+#include "monitors.h"
 
 #include <X11/extensions/Xinerama.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,9 +1,12 @@
-#include "x_startup_notification.h"
+#include "startup_notification.h"
 
 #include <X11/Xatom.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+
+#include "properties.h"
 
 namespace app::x11 {
 namespace {
@@ -21,18 +24,11 @@ const char* launch_id() {
 // the sender's own that identifies the message.
 void broadcast(Display* display, Window root, const std::string& message) {
   const Window sender = XCreateSimpleWindow(display, root, -100, -100, 1, 1, 0, 0, 0);
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = sender;
-  event.xclient.format = 8;
   const Atom begin = XInternAtom(display, "_NET_STARTUP_INFO_BEGIN", False);
   const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
-  const std::size_t total = message.size() + 1;  // the nul ends the message
-  for (std::size_t at = 0; at < total; at += kChunkBytes) {
-    event.xclient.message_type = at == 0 ? begin : more;
-    std::memset(event.xclient.data.b, 0, sizeof event.xclient.data.b);
-    std::memcpy(event.xclient.data.b, message.c_str() + at, std::min(kChunkBytes, total - at));
-    XSendEvent(display, root, False, PropertyChangeMask, &event);
+  const std::string_view whole(message.c_str(), message.size() + 1);  // the nul ends the message
+  for (std::size_t at = 0; at < whole.size(); at += kChunkBytes) {
+    send_to_root(display, root, sender, at == 0 ? begin : more, PropertyChangeMask, whole.substr(at, kChunkBytes));
   }
   XDestroyWindow(display, sender);
   XFlush(display);

@@ -1,4 +1,4 @@
-#include "x_window_icon.h"
+#include "window_icon.h"
 
 #include <SDL.h>
 #include <X11/Xatom.h>
