@@ -8,8 +8,9 @@
 // nothing to offer (each function says how):
 //   must do:       prepare_video, sleep_until
 //   may do nothing: prepare_process, window_created, window_shown, picture_presented,
-//                   after_window_work, place_frame (never called unless window_frame says a
-//                   window manager places the window), report_failure (stderr has the message)
+//                   throw_if_display_failed, follow_frame, give_host_its_turn, place_frame (never
+//                   called unless window_frame says a window manager places the window),
+//                   report_failure (stderr has the message)
 //   may answer:    prepare_text_output true (a standard output always there), show_text false,
 //                   own_window nullptr (SDL's window serves), window_flags 0, own_screen nullptr,
 //                   window_scale 1, pointer_monitor nullopt (SDL's displays serve), window_frame
@@ -103,7 +104,7 @@ void window_created(SDL_Window* window);
 
 // The window is on screen: the desktop's launch feedback can end. Where a window manager placed
 // it and its frame is not where `placement` allows (the window manager ignored or misread the
-// request), the frame is moved there in the next event pumps (after_window_work), until it has
+// request), the frame is moved there in the next event pumps (follow_frame), until it has
 // been seen there; later moves are the user's. No placement where the display's areas are
 // unknown.
 void window_shown(SDL_Window* window, const std::optional<FramePlacement>& placement);
@@ -115,11 +116,17 @@ void picture_presented();
 // on a desktop, a return to the browser's event loop in a page.
 void sleep_until(std::chrono::steady_clock::time_point deadline);
 
-// After each event pump and each present: throws std::runtime_error, in the user's terms, for
-// a failure the window system reported meanwhile (such as the window taken away by another
-// program). Where the program shares its thread with a host (a browser), hands it control where
-// it has not had it for a few milliseconds.
-void after_window_work();
+// After each event pump and each present, three jobs of different systems, in this order
+// (SdlWindow::after_work):
+// Throws std::runtime_error, in the user's terms, for a failure the window system reported
+// meanwhile (X11: the window taken away by another program; SDL's Wayland window: the compositor
+// gone).
+void throw_if_display_failed();
+// Moves the frame where window_shown's placement allows it, while it is watched (X11).
+void follow_frame();
+// Where the program shares its thread with a host (a browser), hands it control where it has not
+// had it for a few milliseconds, and waits while the host hides the program.
+void give_host_its_turn();
 
 // Bits a pixel of the display the window is on, where SDL cannot tell; 0 when unknown.
 [[nodiscard]] int display_depth_bits(SDL_Window* window);

@@ -100,7 +100,7 @@ SdlWindow::SdlWindow(decode::JpegDecoder& decoder) {
   desktop::window_created(window_.get());
   SDL_ShowWindow(window_.get());
   desktop::window_shown(window_.get(), frame.managed ? placement : std::nullopt);
-  desktop::after_window_work();
+  after_work();
   SDL_StartTextInput();
 }
 
@@ -142,7 +142,11 @@ bool SdlWindow::poll_event(WindowEvent& event) {
   return false;
 }
 
-void SdlWindow::after_work() { desktop::after_window_work(); }
+void SdlWindow::after_work() {
+  desktop::throw_if_display_failed();
+  desktop::follow_frame();
+  desktop::give_host_its_turn();
+}
 
 void SdlWindow::picture_presented() { desktop::picture_presented(); }
 

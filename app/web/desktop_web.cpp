@@ -100,7 +100,13 @@ void picture_presented() {
   browser_had_control();
 }
 
-void after_window_work() {
+// SDL's failures in a page are its aborts, which the page says itself.
+void throw_if_display_failed() {}
+
+// A page has no window manager.
+void follow_frame() {}
+
+void give_host_its_turn() {
   if (page_is_hidden() != 0) {
     wait_until_page_shows();
     browser_had_control();
@@ -115,7 +121,7 @@ void sleep_until(std::chrono::steady_clock::time_point deadline) {
   const auto left =
       std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) {
-    after_window_work();
+    give_host_its_turn();
     return;
   }
   emscripten_sleep(static_cast<unsigned int>(left.count()));

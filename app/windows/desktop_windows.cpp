@@ -102,7 +102,12 @@ void picture_presented() {
   MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
 }
 
-void after_window_work() {}
+void throw_if_display_failed() {}
+
+// Windows places the window where it is asked to, frame and all.
+void follow_frame() {}
+
+void give_host_its_turn() {}
 
 void sleep_until(std::chrono::steady_clock::time_point deadline) { std::this_thread::sleep_until(deadline); }
 
