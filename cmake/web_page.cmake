@@ -3,9 +3,10 @@
 #
 # vexlo_read_page_facts(<source-dir>) sets, in the caller's scope,
 #   VEXLO_PAGE_SLIDE_WIDTH_PX, VEXLO_PAGE_SLIDE_HEIGHT_PX, VEXLO_PAGE_CLIENT_WIDTH_PX,
-#   VEXLO_PAGE_CLIENT_HEIGHT_PX, VEXLO_PAGE_BORDER_PX
-#                          a slide's size, the window's client area and the picture area's
-#                          border (layout/layout.h);
+#   VEXLO_PAGE_CLIENT_HEIGHT_PX
+#                          a slide's size and the window's client area (layout/layout.h);
+#   VEXLO_PAGE_SHADOW, VEXLO_PAGE_DARK_SHADOW, VEXLO_PAGE_HIGHLIGHT, VEXLO_PAGE_FACE
+#                          the picture area border's colours, as CSS (#rrggbb; layout/layout.h);
 #   VEXLO_PAGE_TITLE, VEXLO_PAGE_GAP, VEXLO_PAGE_USAGE
 #                          the caption (layout/caption.h's kCaption) cut where it may wrap: its
 #                          title, the spaces after it and the usage line;
@@ -14,12 +15,22 @@
 # Fails the configure step, naming what it could not find.
 function(vexlo_read_page_facts source_dir)
   file(READ ${source_dir}/layout/layout.h layout)
-  foreach(fact IN ITEMS SlideWidthPx SlideHeightPx ClientWidthPx ClientHeightPx BorderPx)
+  foreach(fact IN ITEMS SlideWidthPx SlideHeightPx ClientWidthPx ClientHeightPx)
     if(NOT layout MATCHES "k${fact} = ([0-9]+);")
       message(FATAL_ERROR "layout/layout.h: no k${fact}")
     endif()
     set(value ${CMAKE_MATCH_1})
     string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" name "${fact}")
+    string(TOUPPER "${name}" name)
+    set(VEXLO_PAGE_${name} ${value} PARENT_SCOPE)
+  endforeach()
+
+  foreach(colour IN ITEMS Shadow DarkShadow Highlight Face)
+    if(NOT layout MATCHES "k${colour}Rgb = 0x([0-9A-Fa-f]+);")
+      message(FATAL_ERROR "layout/layout.h: no k${colour}Rgb")
+    endif()
+    string(TOLOWER "#${CMAKE_MATCH_1}" value)
+    string(REGEX REPLACE "([a-z])([A-Z])" "\\1_\\2" name "${colour}")
     string(TOUPPER "${name}" name)
     set(VEXLO_PAGE_${name} ${value} PARENT_SCOPE)
   endforeach()

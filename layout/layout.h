@@ -37,6 +37,13 @@ inline constexpr int kBorderPx = 2;
 inline constexpr int kInnerWidthPx = kClientWidthPx - 2 * kBorderPx;
 inline constexpr int kInnerHeightPx = kPictureHeightPx - 2 * kBorderPx;
 
+// The colours of the picture area's sunken border (0xRRGGBB): a shadow and a darker one on the
+// top and left, a highlight and the face of the window on the right.
+inline constexpr unsigned kShadowRgb = 0x808080;
+inline constexpr unsigned kDarkShadowRgb = 0x404040;
+inline constexpr unsigned kHighlightRgb = 0xFFFFFF;
+inline constexpr unsigned kFaceRgb = 0xD4D0C8;
+
 // The part of a slide that ever shows, from its top-left corner: the inner area's width, and the
 // rows down to the client area's bottom edge.
 inline constexpr int kVisibleWidthPx = kInnerWidthPx;

@@ -1,7 +1,8 @@
-// The program's page in a real browser, for the browser tests and the browser benchmark:
-// Debian's Chromium, headless, through puppeteer-core, with every picture the program puts on
-// its canvas identified as it is put (a hook on putImageData, installed before the page's own
-// scripts), so that what was shown is known exactly however busy the machine is.
+// The program's page in a real browser, for the browser tests and the browser benchmark: Debian's
+// Chromium and Firefox ESR through puppeteer-core, WebKit through webkit.mjs, headless, with every
+// picture the program draws on its canvas identified as it is drawn (hooks on createImageBitmap
+// and drawImage, installed before the page's own scripts), so that what was shown is known
+// exactly however busy the machine is.
 import { execFileSync } from "node:child_process";
 import { accessSync, constants } from "node:fs";
 import { delimiter, join } from "node:path";
@@ -14,9 +15,9 @@ import { launchWebKit } from "./webkit.mjs";
 export const kStartMs = 60000;
 
 // Runs in the page: identifies each picture the program shows (a bitmap it keeps of a slide,
-// drawn on its canvas; or pixels put on it) by the middle row of the picture area (the first one
-// by all its pixels too), with the time since navigation began, counts the browser's animation
-// frames (display refreshes), and keeps each Tab pressed.
+// drawn on its canvas) by the middle row of the picture area (the first one by all its pixels
+// too), with the time since navigation began, counts the browser's animation frames (display
+// refreshes), and keeps each Tab pressed.
 export function watchPresents(fingerprints) {
   const [width, height] = fingerprints.visible;
   const border = fingerprints.border;
@@ -42,11 +43,6 @@ export function watchPresents(fingerprints) {
   window.presents = [];
   const shown = (slot, fnvOfFirst) => {
     window.presents.push({ slot, ms: performance.now(), fnv: window.presents.length === 0 ? fnvOfFirst() : undefined });
-  };
-  const put = CanvasRenderingContext2D.prototype.putImageData;
-  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
-    put.call(this, image, ...rest);
-    shown(slotOf(image, border, border), () => fnv(image, border, border));
   };
   // Bitmaps of a slide's visible part, known by the slide they were made of; the first one drawn
   // is read back off the canvas whole, as it came out there.
