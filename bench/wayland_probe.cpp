@@ -1,6 +1,7 @@
 // wayland-probe: the viewer natively on Wayland (a headless sway, software-rendered, its output at
 // 1000 Hz so that a look at the screen need not wait for a refresh) in its own window, beside the
-// same viewer on X11 (a private Xvfb), through SDL's own Wayland window (SDL_VIDEODRIVER=wayland,
+// same viewer on X11 (a private Xvfb, and through the same sway's Xwayland, seen on screen as the
+// Wayland sides are), through SDL's own Wayland window (SDL_VIDEODRIVER=wayland,
 // which draws through OpenGL ES, as the viewer did before it had a window of its own), and beside
 // two image viewers Debian has, as peers: mpv drawing into shared memory (--vo=wlshm, the slides
 // at 60 a second) and imv. All in one loop, each round in another order: launch to its first
@@ -13,6 +14,7 @@
 //
 // Usage: wayland-probe VIEWER SLIDES_FOLDER [ROUNDS]   (default 5 rounds; exit status 1 on any failure)
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,12 +93,14 @@ int main(int argc, char** argv) {
     const harness::SlideMatcher matcher;
     const harness::XvfbServer server;
     harness::XClient client(server.display_name());
-    const harness::SwayCompositor sway(harness::SwayCompositor::Layout::kProgramFloatsInTheCorner, 1, 1000);
+    const harness::SwayCompositor sway(harness::SwayCompositor::Layout::kProgramFloatsInTheCorner, 1, 1000, true);
+    if (!harness::wait_until([&] { return !sway.x_display().empty(); }, 30s))
+      throw std::runtime_error("sway started no Xwayland");
     // The peers float at the output's corner too, at the viewer's size.
     for (const char* app_id : {"mpv", "imv"}) {
-      if (!sway.command(std::string("for_window [app_id=\"^") + app_id +
-                        "$\"] floating enable, resize set " + std::to_string(layout::kClientWidthPx) + " " +
-                        std::to_string(layout::kClientHeightPx) + ", move position 0 0"))
+      if (!sway.command(std::string("for_window [app_id=\"^") + app_id + "$\"] \"floating enable, resize set " +
+                        std::to_string(layout::kClientWidthPx) + " " + std::to_string(layout::kClientHeightPx) +
+                        ", move position 0 0\""))
         throw std::runtime_error("sway takes no window rule");
     }
     const auto viewer_slot = [&] {
@@ -134,6 +138,16 @@ int main(int argc, char** argv) {
       const auto since = Clock::now();
       return run(program, peer_shown, [&] { return Clock::now() - since >= 2s; });
     };
+    // The same X11 program as a client of the same compositor, seen the same way. Xwayland lets
+    // only its own user connect: the user sway runs as (nobody, where the bench runs as root).
+    std::vector<std::string> as_sways_user = viewer;
+    if (geteuid() == 0) as_sways_user.insert(as_sways_user.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    const auto through_xwayland = [&]() -> Run {
+      harness::ViewerProcess program(as_sways_user, sway.x_display(), {.unset_variables = {"WAYLAND_DISPLAY"}});
+      int first = -1;
+      return run(program, [&] { return (first = viewer_slot()) >= 0; },
+                 [&] { return viewer_slot() >= 0 && viewer_slot() != first; });
+    };
     struct Side {
       const char* name;
       std::function<Run()> launch;
@@ -141,6 +155,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Side> sides = {
         {"X11 (Xvfb)", on_x11, {}},
+        {"X11 through Xwayland (sway)", through_xwayland, {}},
         {"native Wayland, its own window", [&] { return on_wayland(viewer, {}, true); }, {}},
         {"native Wayland, SDL's window (OpenGL ES; before)",
          [&] { return on_wayland(viewer, {"SDL_VIDEODRIVER=wayland"}, true); },
@@ -186,14 +201,21 @@ int main(int argc, char** argv) {
       std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f | %s |\n", side.name, l.median, l.low,
                   l.high, k.median, m.median, m.low, m.high, t.median, gl ? "yes" : "no");
     }
+    // Over X11 on its own server, and over X11 through Xwayland, which is seen on screen as the
+    // Wayland sides are (through the compositor and grim).
     std::printf(
-        "\n| launch to a picture on screen, over X11's in the same round | median (range) |\n|---|---|\n");
-    for (std::size_t side = 1; side < sides.size(); ++side) {
-      std::vector<double> ratios;
-      for (std::size_t r = 0; r < sides[0].runs.size(); ++r)
-        ratios.push_back(sides[side].runs[r].launch_ms / sides[0].runs[r].launch_ms);
-      const harness::Summary ratio = harness::summarize(ratios);
-      std::printf("| %s | %.2f (%.2f-%.2f) |\n", sides[side].name, ratio.median, ratio.low, ratio.high);
+        "\n| launch to a picture on screen, in the same round | over X11 (Xvfb): median (range) | over X11 through "
+        "Xwayland: median (range) |\n|---|---|---|\n");
+    for (std::size_t side = 2; side < sides.size(); ++side) {
+      std::printf("| %s |", sides[side].name);
+      for (std::size_t base = 0; base < 2; ++base) {
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < sides[base].runs.size(); ++r)
+          ratios.push_back(sides[side].runs[r].launch_ms / sides[base].runs[r].launch_ms);
+        const harness::Summary ratio = harness::summarize(ratios);
+        std::printf(" %.2f (%.2f-%.2f) |", ratio.median, ratio.low, ratio.high);
+      }
+      std::printf("\n");
     }
     return 0;
   } catch (const std::exception& error) {

@@ -12,8 +12,8 @@ build_pkgs=(cmake g++ pkg-config libsdl2-dev libturbojpeg0-dev libx11-dev libxra
 # (a headless sway, grim, wtype; weston's headless back end, which has no seat).
 test_pkgs=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libx11-dev libxext-dev libxtst-dev libxdamage-dev libpng-dev openbox dbus-x11 desktop-file-utils appstream man-db
            twm i3-wm sway grim wtype weston)
-# mpv and imv: peers on Wayland, measured beside the viewer.
-bench_pkgs=(feh ffmpeg mutter mpv imv)
+# mpv and imv: peers on Wayland, measured beside the viewer; Xwayland, for X11 seen as Wayland is.
+bench_pkgs=(feh ffmpeg mutter mpv imv xwayland)
 render_pkgs=(g++ povray libjpeg-turbo-progs imagemagick)
 fuzz_pkgs=(clang libclang-rt-14-dev)
 package_pkgs=(dpkg-dev file x11-utils lintian man-db)

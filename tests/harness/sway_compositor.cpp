@@ -24,7 +24,6 @@ constexpr const char* kWaylandDisplay = "wayland-1";
 
 // The configuration: one output, nothing but the windows (no bar, no Xwayland), without borders.
 constexpr const char* kConfig =
-    "xwayland disable\n"
     "default_border none\n"
     "default_floating_border none\n"
     "focus_follows_mouse no\n";
@@ -42,7 +41,8 @@ std::optional<int> json_integer(const std::string& text, const std::string& name
 
 }  // namespace
 
-SwayCompositor::SwayCompositor(Layout layout, int output_scale, int refresh_hz) : output_scale_(output_scale) {
+SwayCompositor::SwayCompositor(Layout layout, int output_scale, int refresh_hz, bool xwayland)
+    : output_scale_(output_scale) {
   char runtime_template[] = "/tmp/vexlo-sway-XXXXXX";
   if (mkdtemp(runtime_template) == nullptr) throw std::runtime_error("cannot make sway's runtime folder");
   runtime_dir_ = runtime_template;
@@ -53,7 +53,11 @@ SwayCompositor::SwayCompositor(Layout layout, int output_scale, int refresh_hz) 
                               << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string())
                               << " position 0 0 scale " << output_scale << "\n"
                               << kConfig
-                              << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "");
+                              << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "")
+                              << (xwayland ? "xwayland force\n"
+                                             "for_window [class=\"^vexlo-kidney$\"] floating enable, move position 0 0, focus\n"
+                                             "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/x-display\"'\n"
+                                           : "xwayland disable\n");
   const bool as_root = geteuid() == 0;
   if (as_root && (chown(runtime_dir_.c_str(), kNobody, kNoGroup) != 0 ||
                   chown(config_path_.c_str(), kNobody, kNoGroup) != 0)) {
@@ -118,6 +122,12 @@ std::vector<std::string> SwayCompositor::tool_environment() const {
   std::vector<std::string> env = client_variables();
   env.insert(env.end(), {"PATH=/usr/bin:/bin", "SWAYSOCK=" + ipc_socket_});
   return env;
+}
+
+std::string SwayCompositor::x_display() const {
+  std::string display;
+  std::ifstream(runtime_dir_ + "/x-display") >> display;
+  return display;
 }
 
 bool SwayCompositor::command(const std::string& sway_command) const {

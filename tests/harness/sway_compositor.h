@@ -24,15 +24,19 @@ class SwayCompositor {
   static constexpr int kOutputHeight = 1024;
   enum class Layout { kProgramFloatsInTheCorner, kTiling };
   // refresh_hz: the output's refresh rate where given (a look at the screen waits for the next
-  // refresh: a fast one makes the looks of a launch timing cheap); 0 for sway's own.
+  // refresh: a fast one makes the looks of a launch timing cheap); 0 for sway's own. With
+  // `xwayland`, an X server inside sway (Xwayland, started at once) for X11 clients, whose display
+  // x_display() names; the program's X11 window floats at the corner there too.
   explicit SwayCompositor(Layout layout = Layout::kProgramFloatsInTheCorner, int output_scale = 1,
-                          int refresh_hz = 0);
+                          int refresh_hz = 0, bool xwayland = false);
   ~SwayCompositor();
   SwayCompositor(const SwayCompositor&) = delete;
   SwayCompositor& operator=(const SwayCompositor&) = delete;
 
   // What a client's environment needs to reach it (NAME=value): WAYLAND_DISPLAY, XDG_RUNTIME_DIR.
   [[nodiscard]] std::vector<std::string> client_variables() const;
+  // The X display of its Xwayland (":1"), once sway has said it; empty without one.
+  [[nodiscard]] std::string x_display() const;
   // Runs sway commands (as swaymsg takes them, with criteria); true when they succeed, so a
   // command with criteria tells whether a window matches them.
   [[nodiscard]] bool command(const std::string& sway_command) const;

@@ -151,6 +151,14 @@ void NativeWindow::decorated(libdecor_frame* frame, libdecor_configuration* conf
   configured_ = true;
 }
 
+void NativeWindow::configured() {
+  // A configure applies with the surface's next commit: at once, with the picture it shows, not
+  // with the next picture, which a compositor that waits for it (sway, placing the window) would
+  // wait for before showing the window at all.
+  if (configured_) wl_surface_commit(surface_);
+  configured_ = true;
+}
+
 void NativeWindow::closed() { events_.push_back(WindowEvent{WindowEvent::Kind::kClose, {}}); }
 
 void NativeWindow::entered(wl_output* output) {

@@ -49,7 +49,7 @@ class NativeWindow final : public app::ProgramWindow {
   // For the listeners of the surface, the shell and libdecor.
   void entered(wl_output* output);
   void left(wl_output* output);
-  void configured() { configured_ = true; }
+  void configured();
   void closed();
   void decorated(libdecor_frame* frame, libdecor_configuration* configuration);
 
