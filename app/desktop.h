@@ -26,8 +26,8 @@
 #include <string_view>
 
 #include "placement.h"
-#include "screen.h"
 #include "program_window.h"
+#include "screen.h"
 
 namespace app::desktop {
 

@@ -2,7 +2,8 @@
 
 namespace app {
 
-static_assert(sizeof(SDL_TextInputEvent::text) <= kLongestTextBytes, "SDL's text events hold more than a batch");
+static_assert(sizeof(SDL_TextInputEvent::text) <= kLongestTextBytes,
+              "SDL's text events hold more than a batch");
 
 std::optional<WindowInput> window_input_of(const SDL_Event& event) {
   switch (event.type) {
@@ -17,7 +18,7 @@ std::optional<WindowInput> window_input_of(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       if (event.button.button != SDL_BUTTON_LEFT) break;
       return WindowInput{event.type == SDL_MOUSEBUTTONDOWN ? WindowInput::Kind::kLeftPressed
-                                                            : WindowInput::Kind::kLeftReleased,
+                                                           : WindowInput::Kind::kLeftReleased,
                          {},
                          event.button.x,
                          event.button.y,

@@ -38,7 +38,8 @@ std::optional<FramePlacement> display_areas(SDL_Window* window) {
   for (int display = 0; display < SDL_GetNumVideoDisplays(); ++display) {
     SDL_Rect screen{};
     SDL_Rect usable{};
-    if (SDL_GetDisplayBounds(display, &screen) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0) continue;
+    if (SDL_GetDisplayBounds(display, &screen) != 0 || SDL_GetDisplayUsableBounds(display, &usable) != 0)
+      continue;
     displays.push_back(area_of(screen));
     usable_areas.push_back(area_of(usable));
   }
@@ -52,8 +53,10 @@ std::optional<FramePlacement> display_areas(SDL_Window* window) {
   // The usable part of the display that holds the monitor's middle: a desktop's work area spans
   // the whole display where one display is made of several monitors.
   const Point middle{monitor->x_px + monitor->width_px / 2, monitor->y_px + monitor->height_px / 2};
-  const auto holder = std::find_if(displays.begin(), displays.end(), [&](const Area& d) { return d.holds(middle); });
-  const Area& usable = usable_areas[holder == displays.end() ? 0 : static_cast<std::size_t>(holder - displays.begin())];
+  const auto holder =
+      std::find_if(displays.begin(), displays.end(), [&](const Area& d) { return d.holds(middle); });
+  const Area& usable =
+      usable_areas[holder == displays.end() ? 0 : static_cast<std::size_t>(holder - displays.begin())];
   return FramePlacement{work_area_on(usable, *monitor), *monitor, 0};
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "jpeg_decoder.h"
-#include "sdl_owners.h"
 #include "program_window.h"
+#include "sdl_owners.h"
 
 namespace app {
 

@@ -21,9 +21,9 @@ struct WindowInput {
   enum class Kind : std::uint8_t { kText, kEscapePressed, kPointerMoved, kLeftPressed, kLeftReleased };
   Kind kind;
   std::string_view text{};  // kText: what the keys typed, UTF-8, at most kLongestTextBytes
-  int x_px = 0;           // kPointerMoved: the pointer in window pixels from the client area's
-  int y_px = 0;           // top-left corner (beyond its edges while a button is held)
-  int clicks = 0;         // kLeftPressed, kLeftReleased: presses in a row (ClickCounter's)
+  int x_px = 0;             // kPointerMoved: the pointer in window pixels from the client area's
+  int y_px = 0;             // top-left corner (beyond its edges while a button is held)
+  int clicks = 0;           // kLeftPressed, kLeftReleased: presses in a row (ClickCounter's)
 };
 
 // The input events one WindowInput stands for, in order: none, one, or one per character of a

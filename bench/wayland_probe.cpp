@@ -60,7 +60,8 @@ bool gl_mapped(pid_t pid) {
 
 // Watches the started program for its first picture with `shown` (true once one is on screen),
 // then lets it run until `running` says so.
-Run run(harness::ViewerProcess& program, const std::function<bool()>& shown, const std::function<bool()>& running) {
+Run run(harness::ViewerProcess& program, const std::function<bool()>& shown,
+        const std::function<bool()>& running) {
   const auto started = Clock::now();
   int looks = 0;
   if (!harness::wait_until(
@@ -72,7 +73,8 @@ Run run(harness::ViewerProcess& program, const std::function<bool()>& shown, con
     throw std::runtime_error("no picture appeared: " + program.stderr_text());
   Run result{harness::ms_since(started), 0, 0, 0, false};
   result.look_ms = result.launch_ms / looks;
-  if (!harness::wait_until(running, 60s)) throw std::runtime_error("it never ran on: " + program.stderr_text());
+  if (!harness::wait_until(running, 60s))
+    throw std::runtime_error("it never ran on: " + program.stderr_text());
   result.peak_rss_mib = static_cast<double>(harness::proc_status_kib(program.pid(), "VmHWM")) / 1024.0;
   result.threads = harness::proc_status_kib(program.pid(), "Threads");
   result.gl_mapped = gl_mapped(program.pid());
@@ -93,27 +95,30 @@ int main(int argc, char** argv) {
     const harness::SlideMatcher matcher;
     const harness::XvfbServer server;
     harness::XClient client(server.display_name());
-    const harness::SwayCompositor sway(harness::SwayCompositor::Layout::kProgramFloatsInTheCorner, 1, 1000, true);
+    const harness::SwayCompositor sway(harness::SwayCompositor::Layout::kProgramFloatsInTheCorner, 1, 1000,
+                                       true);
     if (!harness::wait_until([&] { return !sway.x_display().empty(); }, 30s))
       throw std::runtime_error("sway started no Xwayland");
     // The peers float at the output's corner too, at the viewer's size.
     for (const char* app_id : {"mpv", "imv"}) {
-      if (!sway.command(std::string("for_window [app_id=\"^") + app_id + "$\"] \"floating enable, resize set " +
-                        std::to_string(layout::kClientWidthPx) + " " + std::to_string(layout::kClientHeightPx) +
-                        ", move position 0 0\""))
+      if (!sway.command(std::string("for_window [app_id=\"^") + app_id +
+                        "$\"] \"floating enable, resize set " + std::to_string(layout::kClientWidthPx) + " " +
+                        std::to_string(layout::kClientHeightPx) + ", move position 0 0\""))
         throw std::runtime_error("sway takes no window rule");
     }
     const auto viewer_slot = [&] {
       return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
     };
     // The empty output, as a peer's window's middle shows before its first picture.
-    const std::vector<std::uint32_t> empty = sway.capture(layout::kClientWidthPx / 2 - 50, layout::kClientHeightPx / 2 - 50, 100, 100);
+    const std::vector<std::uint32_t> empty =
+        sway.capture(layout::kClientWidthPx / 2 - 50, layout::kClientHeightPx / 2 - 50, 100, 100);
     const auto peer_shown = [&] {
       const std::vector<std::uint32_t> middle =
           sway.capture(layout::kClientWidthPx / 2 - 50, layout::kClientHeightPx / 2 - 50, 100, 100);
       if (middle.size() != empty.size()) return false;
       std::size_t changed = 0;
-      for (std::size_t i = 0; i < middle.size(); ++i) changed += middle[i] != empty[i] && middle[i] != 0 ? 1 : 0;
+      for (std::size_t i = 0; i < middle.size(); ++i)
+        changed += middle[i] != empty[i] && middle[i] != 0 ? 1 : 0;
       return changed > middle.size() / 2;
     };
     const auto on_x11 = [&]() -> Run {
@@ -123,17 +128,19 @@ int main(int argc, char** argv) {
         const Window window = client.wait_for_window(program.pid(), std::chrono::milliseconds(0));
         return window == None ? -1 : matcher.identify(client.capture(window));
       };
-      return run(program, [&] { return (first = slot()) >= 0; }, [&] { return slot() >= 0 && slot() != first; });
+      return run(
+          program, [&] { return (first = slot()) >= 0; }, [&] { return slot() >= 0 && slot() != first; });
     };
-    const auto on_wayland = [&](const std::vector<std::string>& command, const std::vector<std::string>& variables,
-                                bool is_viewer) -> Run {
+    const auto on_wayland = [&](const std::vector<std::string>& command,
+                                const std::vector<std::string>& variables, bool is_viewer) -> Run {
       std::vector<std::string> set = sway.client_variables();
       set.insert(set.end(), variables.begin(), variables.end());
       harness::ViewerProcess program(command, "", {.set_variables = set});
       if (is_viewer) {
         int first = -1;
-        return run(program, [&] { return (first = viewer_slot()) >= 0; },
-                   [&] { return viewer_slot() >= 0 && viewer_slot() != first; });
+        return run(
+            program, [&] { return (first = viewer_slot()) >= 0; },
+            [&] { return viewer_slot() >= 0 && viewer_slot() != first; });
       }
       const auto since = Clock::now();
       return run(program, peer_shown, [&] { return Clock::now() - since >= 2s; });
@@ -141,12 +148,16 @@ int main(int argc, char** argv) {
     // The same X11 program as a client of the same compositor, seen the same way. Xwayland lets
     // only its own user connect: the user sway runs as (nobody, where the bench runs as root).
     std::vector<std::string> as_sways_user = viewer;
-    if (geteuid() == 0) as_sways_user.insert(as_sways_user.begin(), {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+    if (geteuid() == 0)
+      as_sways_user.insert(as_sways_user.begin(),
+                           {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
     const auto through_xwayland = [&]() -> Run {
-      harness::ViewerProcess program(as_sways_user, sway.x_display(), {.unset_variables = {"WAYLAND_DISPLAY"}});
+      harness::ViewerProcess program(as_sways_user, sway.x_display(),
+                                     {.unset_variables = {"WAYLAND_DISPLAY"}});
       int first = -1;
-      return run(program, [&] { return (first = viewer_slot()) >= 0; },
-                 [&] { return viewer_slot() >= 0 && viewer_slot() != first; });
+      return run(
+          program, [&] { return (first = viewer_slot()) >= 0; },
+          [&] { return viewer_slot() >= 0 && viewer_slot() != first; });
     };
     struct Side {
       const char* name;
@@ -167,7 +178,11 @@ int main(int argc, char** argv) {
                              {}, false);
          },
          {}},
-        {"imv", [&] { return on_wayland({"imv-wayland", slides}, {}, false); }, {}},
+        {"imv",
+         [&] {
+           return on_wayland({"imv-wayland", slides}, {}, false);
+         },
+         {}},
     };
     // Each round in another order, so that no side always follows the same one.
     for (int round = 0; round < rounds; ++round) {
@@ -198,13 +213,14 @@ int main(int argc, char** argv) {
       const harness::Summary k = harness::summarize(look);
       const harness::Summary m = harness::summarize(rss);
       const harness::Summary t = harness::summarize(threads);
-      std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f | %s |\n", side.name, l.median, l.low,
-                  l.high, k.median, m.median, m.low, m.high, t.median, gl ? "yes" : "no");
+      std::printf("| %s | %.0f (%.0f-%.0f) | %.1f | %.1f (%.1f-%.1f) | %.0f | %s |\n", side.name, l.median,
+                  l.low, l.high, k.median, m.median, m.low, m.high, t.median, gl ? "yes" : "no");
     }
     // Over X11 on its own server, and over X11 through Xwayland, which is seen on screen as the
     // Wayland sides are (through the compositor and grim).
     std::printf(
-        "\n| launch to a picture on screen, in the same round | over X11 (Xvfb): median (range) | over X11 through "
+        "\n| launch to a picture on screen, in the same round | over X11 (Xvfb): median (range) | over X11 "
+        "through "
         "Xwayland: median (range) |\n|---|---|---|\n");
     for (std::size_t side = 2; side < sides.size(); ++side) {
       std::printf("| %s |", sides[side].name);

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <thread>
 
+#include "copies.h"
 #include "desktop.h"
 #include "desktop_scale.h"
-#include "error_dialog.h"
-#include "native_window.h"
-#include "sdl_wayland.h"
-#include "copies.h"
 #include "display_name.h"
+#include "error_dialog.h"
 #include "errors.h"
 #include "frame.h"
 #include "monitors.h"
+#include "native_window.h"
+#include "sdl_wayland.h"
 #include "startup_notification.h"
 #include "window_icon.h"
 
@@ -128,7 +128,8 @@ std::string prepare_video() {
 // for its Wayland window. SDL's is still there for whoever names its driver (SDL_VIDEODRIVER).
 std::unique_ptr<ProgramWindow> own_window(decode::JpegDecoder& decoder) {
   const char* wayland = non_empty(std::getenv("WAYLAND_DISPLAY"));
-  if (non_empty(std::getenv("DISPLAY")) != nullptr || wayland == nullptr || std::getenv("SDL_VIDEODRIVER") != nullptr)
+  if (non_empty(std::getenv("DISPLAY")) != nullptr || wayland == nullptr ||
+      std::getenv("SDL_VIDEODRIVER") != nullptr)
     return nullptr;
   return std::make_unique<wayland::NativeWindow>(wayland, decoder);
 }
@@ -140,7 +141,9 @@ Uint32 window_flags() {
 }
 
 // SDL's window surface serves on X11; on SDL's Wayland window (asked for by name), its renderer.
-std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& /*decoder*/) { return nullptr; }
+std::unique_ptr<Screen> own_screen(SDL_Window* /*window*/, decode::JpegDecoder& /*decoder*/) {
+  return nullptr;
+}
 
 int window_scale(SDL_Window* window) {
   const auto info = x11_info(window);

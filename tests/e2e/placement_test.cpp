@@ -121,7 +121,8 @@ TEST(ViewerPlacement, PutsTheWholeFrameOnThePointersMonitor) {
       {"a smaller one left of the primary, the pointer on it", "3286x1080", mixed, 1},
       {"a smaller one left of the primary, the pointer on the primary", "3286x1080", mixed, 0},
   };
-  for (const WindowManagerKind kind : {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
+  for (const WindowManagerKind kind :
+       {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
     for (const Case& c : layouts) {
       SCOPED_TRACE(std::string(name_of(kind)) + ", " + c.name);
       XvfbServer server(std::string(c.screen) + "x24");
@@ -159,7 +160,8 @@ TEST(ViewerPlacement, PutsTheWholeFrameOnThePointersMonitor) {
 // is the user's: it stays, also while the program would still have moved a misplaced frame.
 TEST(ViewerPlacement, LeavesAMoveMadeByAnotherClient) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "X11 placement";
-  for (const WindowManagerKind kind : {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
+  for (const WindowManagerKind kind :
+       {WindowManagerKind::kOpenbox, WindowManagerKind::kTwm, WindowManagerKind::kI3}) {
     SCOPED_TRACE(name_of(kind));
     XvfbServer server("1366x768x24");
     const harness::WindowManager window_manager(server.display_name(), kind);

@@ -3,7 +3,6 @@
 // or in one line on stderr and status 1, never a crash or a hang.
 #include <dirent.h>
 #include <gtest/gtest.h>  // before X11, whose None macro clashes with it
-
 #include <sys/resource.h>
 #include <unistd.h>
 

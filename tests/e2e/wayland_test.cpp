@@ -1,7 +1,6 @@
 // The viewer natively on Wayland (WAYLAND_DISPLAY alone set), under a headless sway: what a
 // user of a Wayland desktop without X sees and types.
 #include <gtest/gtest.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -126,7 +125,9 @@ TEST(NativeWayland, FollowsTheOutputsScaleAsItChanges) {
   variables.emplace_back("WAYLAND_DEBUG=client");
   ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
   ASSERT_TRUE(wait_until(
-      [&] { return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0; },
+      [&] {
+        return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0;
+      },
       kStartTimeout))
       << "no slide on screen: " << viewer.stderr_text();
   for (const int scale : {2, 1, 3}) {
@@ -182,7 +183,8 @@ TEST(NativeWayland, TakesTheKeypadAndStartsAgainAfterAKeyboardCameAndWent) {
     int first = -1;
     ASSERT_TRUE(wait_until([&] { return (first = slot_on_screen()) >= 0; }, kStartTimeout))
         << "no slide on screen: " << viewer.stderr_text();
-    ASSERT_TRUE(wait_until([&] { return slot_on_screen() >= 0 && slot_on_screen() != first; }, kChangeTimeout))
+    ASSERT_TRUE(
+        wait_until([&] { return slot_on_screen() >= 0 && slot_on_screen() != first; }, kChangeTimeout))
         << "the loop does not run: " << viewer.stderr_text();
     ASSERT_TRUE(sway.key(stop_key));
     EXPECT_TRUE(stands()) << "the loop did not stop";
@@ -218,9 +220,9 @@ TEST(NativeWayland, SaysWhichLimitStopsIt) {
     const std::string said = viewer.stderr_text();
     EXPECT_EQ(said.rfind("vexlo-kidney: ", 0), 0U) << said;
     EXPECT_EQ(line_count(said), 1U) << said;
-    EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(),
-                            [&](const std::string& cause) { return said.find(cause) != std::string::npos; }))
-        << said;
+    EXPECT_TRUE(std::any_of(c.causes.begin(), c.causes.end(), [&](const std::string& cause) {
+      return said.find(cause) != std::string::npos;
+    })) << said;
   }
 }
 

@@ -48,16 +48,16 @@ SwayCompositor::SwayCompositor(Layout layout, int output_scale, int refresh_hz, 
   runtime_dir_ = runtime_template;
   config_path_ = runtime_dir_ + "/config";
   // The output's size in its own units stays the same at any scale.
-  std::ofstream(config_path_) << "output HEADLESS-1 mode --custom " << kOutputWidth * output_scale << "x"
-                              << kOutputHeight * output_scale
-                              << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string())
-                              << " position 0 0 scale " << output_scale << "\n"
-                              << kConfig
-                              << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "")
-                              << (xwayland ? "xwayland force\n"
-                                             "for_window [class=\"^vexlo-kidney$\"] floating enable, move position 0 0, focus\n"
-                                             "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/x-display\"'\n"
-                                           : "xwayland disable\n");
+  std::ofstream(config_path_)
+      << "output HEADLESS-1 mode --custom " << kOutputWidth * output_scale << "x"
+      << kOutputHeight * output_scale
+      << (refresh_hz > 0 ? "@" + std::to_string(refresh_hz) + "Hz" : std::string()) << " position 0 0 scale "
+      << output_scale << "\n"
+      << kConfig << (layout == Layout::kProgramFloatsInTheCorner ? kFloatInTheCorner : "")
+      << (xwayland ? "xwayland force\n"
+                     "for_window [class=\"^vexlo-kidney$\"] floating enable, move position 0 0, focus\n"
+                     "exec sh -c 'echo \"$DISPLAY\" > \"$XDG_RUNTIME_DIR/x-display\"'\n"
+                   : "xwayland disable\n");
   const bool as_root = geteuid() == 0;
   if (as_root && (chown(runtime_dir_.c_str(), kNobody, kNoGroup) != 0 ||
                   chown(config_path_.c_str(), kNobody, kNoGroup) != 0)) {

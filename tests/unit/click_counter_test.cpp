@@ -42,7 +42,8 @@ TEST(ClickCounter, CountsPressesInARowAsSdlDoes) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<int> counted;
     for (const Press& press : c.presses) {
-      counted.push_back(counter.press(start + std::chrono::milliseconds(press.at_ms), press.x_px, press.y_px));
+      counted.push_back(
+          counter.press(start + std::chrono::milliseconds(press.at_ms), press.x_px, press.y_px));
       EXPECT_EQ(counter.clicks(), counted.back()) << c.name << ": the release reports another count";
     }
     EXPECT_EQ(counted, c.clicks) << c.name;

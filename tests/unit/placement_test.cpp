@@ -133,7 +133,8 @@ TEST(Placement, NewWindowOnThePointersMonitor) {
       {"below the smaller monitor, on none: the primary", mixed, app::Point{100, 900}, mixed[0]},
       {"off the screen", mixed, app::Point{-5, 10}, mixed[0]},
   };
-  for (const Case& c : cases) EXPECT_EQ(app::monitor_for_new_window(c.monitors, c.pointer), c.monitor) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(app::monitor_for_new_window(c.monitors, c.pointer), c.monitor) << c.name;
 }
 
 // Extents a window manager reports are kept only where they can be a frame on the screen; the

@@ -3,8 +3,8 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cerrno>
+#include <cstdarg>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -28,7 +28,8 @@ Proxy* bind(wl_registry* registry, std::uint32_t name, const wl_interface& inter
   return static_cast<Proxy*>(wl_registry_bind(registry, name, &interface, std::min(offered, wanted)));
 }
 
-void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface, std::uint32_t version) {
+void on_global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
+               std::uint32_t version) {
   static_cast<Connection*>(data)->global(registry, name, interface, version);
 }
 void on_global_remove(void* data, wl_registry* /*registry*/, std::uint32_t name) {
@@ -36,11 +37,11 @@ void on_global_remove(void* data, wl_registry* /*registry*/, std::uint32_t name)
 }
 constexpr wl_registry_listener kRegistryListener{on_global, on_global_remove};
 
-void on_geometry(void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/, std::int32_t /*mm_w*/,
-                 std::int32_t /*mm_h*/, std::int32_t /*subpixel*/, const char* /*make*/, const char* /*model*/,
-                 std::int32_t /*transform*/) {}
-void on_mode(void* data, wl_output* /*output*/, std::uint32_t flags, std::int32_t /*width*/, std::int32_t /*height*/,
-             std::int32_t refresh_mhz) {
+void on_geometry(void* /*data*/, wl_output* /*output*/, std::int32_t /*x*/, std::int32_t /*y*/,
+                 std::int32_t /*mm_w*/, std::int32_t /*mm_h*/, std::int32_t /*subpixel*/,
+                 const char* /*make*/, const char* /*model*/, std::int32_t /*transform*/) {}
+void on_mode(void* data, wl_output* /*output*/, std::uint32_t flags, std::int32_t /*width*/,
+             std::int32_t /*height*/, std::int32_t refresh_mhz) {
   if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) static_cast<Output*>(data)->refresh_mhz = refresh_mhz;
 }
 void on_scale(void* data, wl_output* /*output*/, std::int32_t factor) {
@@ -52,8 +53,8 @@ void on_done(void* data, wl_output* /*output*/) {
 }
 void on_output_name(void* /*data*/, wl_output* /*output*/, const char* /*name*/) {}
 void on_output_description(void* /*data*/, wl_output* /*output*/, const char* /*description*/) {}
-constexpr wl_output_listener kOutputListener{on_geometry, on_mode, on_done, on_scale, on_output_name,
-                                             on_output_description};
+constexpr wl_output_listener kOutputListener{on_geometry, on_mode,        on_done,
+                                             on_scale,    on_output_name, on_output_description};
 
 void on_capabilities(void* data, wl_seat* /*seat*/, std::uint32_t capabilities) {
   static_cast<Connection*>(data)->seat_announced(capabilities);
@@ -61,7 +62,9 @@ void on_capabilities(void* data, wl_seat* /*seat*/, std::uint32_t capabilities) 
 void on_seat_name(void* /*data*/, wl_seat* /*seat*/, const char* /*name*/) {}
 constexpr wl_seat_listener kSeatListener{on_capabilities, on_seat_name};
 
-void on_ping(void* /*data*/, xdg_wm_base* wm_base, std::uint32_t serial) { xdg_wm_base_pong(wm_base, serial); }
+void on_ping(void* /*data*/, xdg_wm_base* wm_base, std::uint32_t serial) {
+  xdg_wm_base_pong(wm_base, serial);
+}
 
 // libwayland's own complaints (a request it could not send, and why) come before the failure they
 // cause, which the program says in one line of its own.
@@ -147,7 +150,8 @@ void Connection::global(wl_registry* registry, std::uint32_t global_name, const 
                         std::uint32_t version) {
   const std::string_view kind(interface);
   if (kind == wl_compositor_interface.name) {
-    compositor_ = bind<wl_compositor>(registry, global_name, wl_compositor_interface, version, kCompositorVersion);
+    compositor_ =
+        bind<wl_compositor>(registry, global_name, wl_compositor_interface, version, kCompositorVersion);
   } else if (kind == wl_shm_interface.name) {
     shm_ = bind<wl_shm>(registry, global_name, wl_shm_interface, version, 1);
   } else if (kind == wl_seat_interface.name && seat_ == nullptr) {
@@ -157,8 +161,8 @@ void Connection::global(wl_registry* registry, std::uint32_t global_name, const 
     wm_base_ = bind<xdg_wm_base>(registry, global_name, xdg_wm_base_interface, version, kWmBaseVersion);
     xdg_wm_base_add_listener(wm_base_, &kWmBaseListener, this);
   } else if (kind == zxdg_decoration_manager_v1_interface.name) {
-    decorations_ =
-        bind<zxdg_decoration_manager_v1>(registry, global_name, zxdg_decoration_manager_v1_interface, version, 1);
+    decorations_ = bind<zxdg_decoration_manager_v1>(registry, global_name,
+                                                    zxdg_decoration_manager_v1_interface, version, 1);
   } else if (kind == wl_output_interface.name && version >= kOutputVersion) {
     auto output = std::make_unique<Output>();
     output->connection = this;

@@ -32,8 +32,8 @@ void on_surface_configure(void* data, xdg_surface* surface, std::uint32_t serial
 constexpr xdg_surface_listener kXdgSurfaceListener{on_surface_configure};
 
 // The window's size is its own: whatever size a configure suggests, its buffers say otherwise.
-void on_toplevel_configure(void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/, std::int32_t /*height*/,
-                           wl_array* /*states*/) {}
+void on_toplevel_configure(void* /*data*/, xdg_toplevel* /*toplevel*/, std::int32_t /*width*/,
+                           std::int32_t /*height*/, wl_array* /*states*/) {}
 void on_toplevel_close(void* data, xdg_toplevel* /*toplevel*/) { window_of(data).closed(); }
 constexpr xdg_toplevel_listener kToplevelListener{on_toplevel_configure, on_toplevel_close, nullptr, nullptr};
 
@@ -68,7 +68,8 @@ libdecor_frame_interface kFrameInterface = frame_listener();
 
 }  // namespace
 
-NativeWindow::NativeWindow(std::string display_name, decode::JpegDecoder& decoder) : connection_(std::move(display_name)) {
+NativeWindow::NativeWindow(std::string display_name, decode::JpegDecoder& decoder)
+    : connection_(std::move(display_name)) {
   try {
     surface_ = wl_compositor_create_surface(connection_.compositor());
     wl_surface_add_listener(surface_, &kSurfaceListener, this);
@@ -121,13 +122,14 @@ void NativeWindow::make_toplevel() {
     libdecor_ = libdecor_new(connection_.display(), &kLibdecorInterface);
     if (libdecor_ == nullptr) throw std::runtime_error("cannot decorate the window: libdecor does not start");
     frame_ = libdecor_decorate(libdecor_, surface_, &kFrameInterface, this);
-    if (frame_ == nullptr) throw std::runtime_error("cannot decorate the window: libdecor has no frame for it");
+    if (frame_ == nullptr)
+      throw std::runtime_error("cannot decorate the window: libdecor has no frame for it");
     libdecor_frame_set_title(frame_, caption.c_str());
     libdecor_frame_set_app_id(frame_, kAppId);
     libdecor_frame_set_min_content_size(frame_, layout::kClientWidthPx, layout::kClientHeightPx);
     libdecor_frame_set_max_content_size(frame_, layout::kClientWidthPx, layout::kClientHeightPx);
-    libdecor_frame_unset_capabilities(frame_, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE |
-                                                                                  LIBDECOR_ACTION_FULLSCREEN));
+    libdecor_frame_unset_capabilities(
+        frame_, static_cast<libdecor_capabilities>(LIBDECOR_ACTION_RESIZE | LIBDECOR_ACTION_FULLSCREEN));
     libdecor_frame_map(frame_);
     return;
   }
@@ -162,7 +164,8 @@ void NativeWindow::configured() {
 void NativeWindow::closed() { events_.push_back(WindowEvent{WindowEvent::Kind::kClose, {}}); }
 
 void NativeWindow::entered(wl_output* output) {
-  if (std::find(on_outputs_.begin(), on_outputs_.end(), output) == on_outputs_.end()) on_outputs_.push_back(output);
+  if (std::find(on_outputs_.begin(), on_outputs_.end(), output) == on_outputs_.end())
+    on_outputs_.push_back(output);
   follow_scale();
 }
 
@@ -174,7 +177,8 @@ void NativeWindow::left(wl_output* output) {
 void NativeWindow::follow_scale() {
   int scale = 0;
   for (const auto& output : connection_.outputs()) {
-    const bool under_window = std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
+    const bool under_window =
+        std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
     if (on_outputs_.empty() || under_window) scale = std::max(scale, output->scale);
   }
   scale = std::max(scale, 1);
@@ -210,7 +214,8 @@ void NativeWindow::after_work() {
 std::chrono::nanoseconds NativeWindow::refresh_interval() const {
   int refresh_mhz = 0;
   for (const auto& output : connection_.outputs()) {
-    const bool under_window = std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
+    const bool under_window =
+        std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
     if (refresh_mhz == 0 || under_window) refresh_mhz = output->refresh_mhz;
   }
   // Outputs that do not say are taken to refresh 60 times a second (60,000 mHz).

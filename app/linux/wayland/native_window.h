@@ -16,8 +16,8 @@
 #include "connection.h"
 #include "jpeg_decoder.h"
 #include "pixels.h"
-#include "seat.h"
 #include "program_window.h"
+#include "seat.h"
 
 struct libdecor;
 struct libdecor_frame;

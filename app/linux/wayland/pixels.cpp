@@ -48,7 +48,8 @@ int sealed_memory(std::size_t size_bytes) {
 
 Pixels::Set::Set(wl_shm* shm, Pixels* owner, int width, int height, int set_scale)
     : width_px(width), height_px(height), pitch_bytes(width * kLayout.bytes_per_pixel), scale(set_scale) {
-  const std::size_t buffer_bytes = static_cast<std::size_t>(pitch_bytes) * static_cast<std::size_t>(height_px);
+  const std::size_t buffer_bytes =
+      static_cast<std::size_t>(pitch_bytes) * static_cast<std::size_t>(height_px);
   size_bytes = buffer_bytes * kCount;
   if (size_bytes > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
     fail("a window of " + std::to_string(width_px) + " x " + std::to_string(height_px), EFBIG);
@@ -107,7 +108,8 @@ std::optional<PixelTarget> Pixels::acquire() {
                                  scale_ * layout::kClientHeightPx, scale_);
   }
   const auto free = [&] {
-    return std::find_if(set_->buffers.begin(), set_->buffers.end(), [](const Buffer& buffer) { return !buffer.held; });
+    return std::find_if(set_->buffers.begin(), set_->buffers.end(),
+                        [](const Buffer& buffer) { return !buffer.held; });
   };
   // Releases the compositor has sent meanwhile, where none is free.
   if (free() == set_->buffers.end()) connection_.dispatch_pending();

@@ -16,16 +16,18 @@ Seat& seat_of(void* data) { return *static_cast<Seat*>(data); }
 // wl_fixed_t surface units as whole ones, rounded down (also left of and above the surface).
 int whole_units(wl_fixed_t value) { return static_cast<int>(std::floor(wl_fixed_to_double(value))); }
 
-void on_keymap(void* data, wl_keyboard* /*keyboard*/, std::uint32_t format, std::int32_t fd, std::uint32_t size) {
+void on_keymap(void* data, wl_keyboard* /*keyboard*/, std::uint32_t format, std::int32_t fd,
+               std::uint32_t size) {
   seat_of(data).keymap(format, fd, size);
 }
-void on_keyboard_enter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/,
-                       wl_array* /*keys*/) {}
-void on_keyboard_leave(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+void on_keyboard_enter(void* /*data*/, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                       wl_surface* /*surface*/, wl_array* /*keys*/) {}
+void on_keyboard_leave(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/,
+                       wl_surface* /*surface*/) {
   seat_of(data).keyboard_left();
 }
-void on_key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/, std::uint32_t key,
-            std::uint32_t state) {
+void on_key(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t /*time*/,
+            std::uint32_t key, std::uint32_t state) {
   seat_of(data).key(key, state);
 }
 void on_modifiers(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*/, std::uint32_t depressed,
@@ -35,14 +37,15 @@ void on_modifiers(void* data, wl_keyboard* /*keyboard*/, std::uint32_t /*serial*
 void on_repeat_info(void* data, wl_keyboard* /*keyboard*/, std::int32_t rate, std::int32_t delay) {
   seat_of(data).repeat_info(rate, delay);
 }
-constexpr wl_keyboard_listener kKeyboardListener{on_keymap,    on_keyboard_enter, on_keyboard_leave,
-                                                 on_key,       on_modifiers,      on_repeat_info};
+constexpr wl_keyboard_listener kKeyboardListener{on_keymap, on_keyboard_enter, on_keyboard_leave,
+                                                 on_key,    on_modifiers,      on_repeat_info};
 
-void on_pointer_enter(void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface, wl_fixed_t x,
-                      wl_fixed_t y) {
+void on_pointer_enter(void* data, wl_pointer* /*pointer*/, std::uint32_t serial, wl_surface* surface,
+                      wl_fixed_t x, wl_fixed_t y) {
   seat_of(data).pointer_entered(serial, surface, x, y);
 }
-void on_pointer_leave(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/, wl_surface* /*surface*/) {
+void on_pointer_leave(void* data, wl_pointer* /*pointer*/, std::uint32_t /*serial*/,
+                      wl_surface* /*surface*/) {
   seat_of(data).pointer_left();
 }
 void on_motion(void* data, wl_pointer* /*pointer*/, std::uint32_t /*time*/, wl_fixed_t x, wl_fixed_t y) {
@@ -57,11 +60,13 @@ void on_axis(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, st
 void on_frame(void* /*data*/, wl_pointer* /*pointer*/) {}
 void on_axis_source(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*source*/) {}
 void on_axis_stop(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*time*/, std::uint32_t /*axis*/) {}
-void on_axis_discrete(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*discrete*/) {}
-void on_axis_value120(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/, std::int32_t /*value*/) {}
-constexpr wl_pointer_listener kPointerListener{on_pointer_enter, on_pointer_leave, on_motion,        on_button,
-                                               on_axis,          on_frame,         on_axis_source,   on_axis_stop,
-                                               on_axis_discrete, on_axis_value120};
+void on_axis_discrete(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/,
+                      std::int32_t /*discrete*/) {}
+void on_axis_value120(void* /*data*/, wl_pointer* /*pointer*/, std::uint32_t /*axis*/,
+                      std::int32_t /*value*/) {}
+constexpr wl_pointer_listener kPointerListener{
+    on_pointer_enter, on_pointer_leave, on_motion,    on_button,        on_axis,
+    on_frame,         on_axis_source,   on_axis_stop, on_axis_discrete, on_axis_value120};
 
 // The size of the pointer's arrow, in surface units, where the desktop names none.
 constexpr int kCursorSize = 24;
@@ -69,7 +74,10 @@ constexpr int kCursorSize = 24;
 }  // namespace
 
 Seat::Seat(Connection& connection, wl_surface* surface, Sink sink)
-    : connection_(connection), surface_(surface), sink_(std::move(sink)), xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
+    : connection_(connection),
+      surface_(surface),
+      sink_(std::move(sink)),
+      xkb_(xkb_context_new(XKB_CONTEXT_NO_FLAGS)) {
   connection_.seat_changed = [this] { follow_devices(); };
   follow_devices();
 }
@@ -114,8 +122,8 @@ void Seat::keymap(std::uint32_t format, int fd, std::uint32_t size) {
                    : MAP_FAILED;
   close(fd);
   if (text == MAP_FAILED) return;
-  xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1,
-                                                  XKB_KEYMAP_COMPILE_NO_FLAGS);
+  xkb_keymap* keymap = xkb_keymap_new_from_string(xkb_, static_cast<const char*>(text),
+                                                  XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
   munmap(text, size);
   if (keymap == nullptr) return;
   xkb_state* state = xkb_state_new(keymap);
@@ -137,7 +145,8 @@ void Seat::type(xkb_keycode_t code) {
   }
   char text[kLongestTextBytes] = {};
   const int length = xkb_state_key_get_utf8(state_, code, text, sizeof text);
-  if (length > 0) sink_(WindowInput{WindowInput::Kind::kText, std::string_view(text, static_cast<std::size_t>(length))});
+  if (length > 0)
+    sink_(WindowInput{WindowInput::Kind::kText, std::string_view(text, static_cast<std::size_t>(length))});
 }
 
 void Seat::key(std::uint32_t key, std::uint32_t state) {
@@ -155,7 +164,8 @@ void Seat::key(std::uint32_t key, std::uint32_t state) {
   }
 }
 
-void Seat::modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked, std::uint32_t group) {
+void Seat::modifiers(std::uint32_t depressed, std::uint32_t latched, std::uint32_t locked,
+                     std::uint32_t group) {
   if (state_ != nullptr) xkb_state_update_mask(state_, depressed, latched, locked, 0, 0, group);
 }
 
@@ -179,7 +189,8 @@ void Seat::pointer_entered(std::uint32_t serial, wl_surface* surface, wl_fixed_t
   if (!pointer_on_window_) return;
   // The desktop's arrow over the window, where its theme has one; else the compositor's choice.
   if (cursor_theme_ == nullptr) cursor_theme_ = wl_cursor_theme_load(nullptr, kCursorSize, connection_.shm());
-  wl_cursor* arrow = cursor_theme_ != nullptr ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
+  wl_cursor* arrow =
+      cursor_theme_ != nullptr ? wl_cursor_theme_get_cursor(cursor_theme_, "left_ptr") : nullptr;
   if (arrow != nullptr && arrow->image_count > 0) {
     wl_cursor_image* image = arrow->images[0];
     if (cursor_surface_ == nullptr) cursor_surface_ = wl_compositor_create_surface(connection_.compositor());

@@ -55,7 +55,8 @@ void draw(const Dialog& d) {
   XDrawRectangle(d.display, d.window, d.gc, d.button.x, d.button.y, d.button.width, d.button.height);
   const int text_width = XTextWidth(d.font, kButtonText.data(), kButtonTextLength);
   XDrawString(d.display, d.window, d.gc, d.button.x + (d.button.width - text_width) / 2,
-              d.button.y + (d.button.height + d.font->ascent - d.font->descent) / 2, kButtonText.data(), kButtonTextLength);
+              d.button.y + (d.button.height + d.font->ascent - d.font->descent) / 2, kButtonText.data(),
+              kButtonTextLength);
 }
 
 bool inside(const XRectangle& r, int x, int y) {

@@ -83,7 +83,8 @@ std::optional<FrameExtents> request_frame_extents(Display* display, Window windo
   if (!window_manager_lists(display, attributes.root, request_atom)) return std::nullopt;
 
   PropertyWatch watch{window, XInternAtom(display, "_NET_FRAME_EXTENTS", False), false};
-  send_to_root(display, attributes.root, window, request_atom, SubstructureRedirectMask | SubstructureNotifyMask);
+  send_to_root(display, attributes.root, window, request_atom,
+               SubstructureRedirectMask | SubstructureNotifyMask);
   XFlush(display);
   wait_for_change(display, watch, std::chrono::steady_clock::now() + kLongestFrameAnswer);
   return announced_extents(display, window, attributes);
@@ -165,7 +166,8 @@ void FrameKeeper::follow() {
   const Point target = placement_.frame_at(frame->width_px, frame->height_px);
   // After a move that landed elsewhere, the window manager read the request as the point where
   // something at a fixed distance from the frame's corner goes: asked again, by that distance.
-  ask(done ? Point{target.x_px + done->request.x_px - at.x_px, target.y_px + done->request.y_px - at.y_px} : target,
+  ask(done ? Point{target.x_px + done->request.x_px - at.x_px, target.y_px + done->request.y_px - at.y_px}
+           : target,
       at);
 }
 

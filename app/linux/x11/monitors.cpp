@@ -14,8 +14,8 @@ std::vector<Area> randr_monitors(Display* display, Window root) {
   int error_base = 0;
   int major = 0;
   int minor = 0;
-  if (XRRQueryExtension(display, &event_base, &error_base) == 0 || XRRQueryVersion(display, &major, &minor) == 0 ||
-      (major == 1 && minor < 5)) {
+  if (XRRQueryExtension(display, &event_base, &error_base) == 0 ||
+      XRRQueryVersion(display, &major, &minor) == 0 || (major == 1 && minor < 5)) {
     return {};
   }
   int count = 0;
@@ -38,7 +38,8 @@ std::vector<Area> randr_monitors(Display* display, Window root) {
 std::vector<Area> xinerama_monitors(Display* display) {
   int event_base = 0;
   int error_base = 0;
-  if (XineramaQueryExtension(display, &event_base, &error_base) == 0 || XineramaIsActive(display) == 0) return {};
+  if (XineramaQueryExtension(display, &event_base, &error_base) == 0 || XineramaIsActive(display) == 0)
+    return {};
   int count = 0;
   XineramaScreenInfo* screens = XineramaQueryScreens(display, &count);
   std::vector<Area> monitors;
@@ -68,7 +69,8 @@ std::optional<Area> pointer_monitor(Display* display, Window window) {
   int window_y = 0;
   unsigned int buttons = 0;
   // False where the pointer is on another screen of the display.
-  if (XQueryPointer(display, attributes.root, &root, &child, &root_x, &root_y, &window_x, &window_y, &buttons) != 0)
+  if (XQueryPointer(display, attributes.root, &root, &child, &root_x, &root_y, &window_x, &window_y,
+                    &buttons) != 0)
     pointer = Point{root_x, root_y};
   return monitor_for_new_window(monitors, pointer);
 }

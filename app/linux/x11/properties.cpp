@@ -5,7 +5,8 @@
 
 namespace app::x11 {
 
-std::vector<long> read_property(Display* display, Window window, const char* name, Atom type, long most_items) {
+std::vector<long> read_property(Display* display, Window window, const char* name, Atom type,
+                                long most_items) {
   Atom actual_type = None;
   int format = 0;
   unsigned long count = 0;
@@ -24,7 +25,8 @@ std::vector<long> read_property(Display* display, Window window, const char* nam
   return items;
 }
 
-void send_to_root(Display* display, Window root, Window window, Atom type, long mask, std::string_view bytes) {
+void send_to_root(Display* display, Window root, Window window, Atom type, long mask,
+                  std::string_view bytes) {
   XEvent message{};
   message.xclient.type = ClientMessage;
   message.xclient.window = window;

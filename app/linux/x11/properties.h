@@ -20,6 +20,7 @@ namespace app::x11 {
 // (a window manager: SubstructureRedirectMask | SubstructureNotifyMask; a desktop's launch
 // feedback: PropertyChangeMask). It carries `bytes` (format 8, at most 20 of them) or, where
 // they are empty, nothing (format 32).
-void send_to_root(Display* display, Window root, Window window, Atom type, long mask, std::string_view bytes = {});
+void send_to_root(Display* display, Window root, Window window, Atom type, long mask,
+                  std::string_view bytes = {});
 
 }  // namespace app::x11

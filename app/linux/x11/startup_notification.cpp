@@ -28,7 +28,8 @@ void broadcast(Display* display, Window root, const std::string& message) {
   const Atom more = XInternAtom(display, "_NET_STARTUP_INFO", False);
   const std::string_view whole(message.c_str(), message.size() + 1);  // the nul ends the message
   for (std::size_t at = 0; at < whole.size(); at += kChunkBytes) {
-    send_to_root(display, root, sender, at == 0 ? begin : more, PropertyChangeMask, whole.substr(at, kChunkBytes));
+    send_to_root(display, root, sender, at == 0 ? begin : more, PropertyChangeMask,
+                 whole.substr(at, kChunkBytes));
   }
   XDestroyWindow(display, sender);
   XFlush(display);
