@@ -15,6 +15,8 @@ echo "lint: clang-format: ${#sources[@]} files formatted"
 # fuzz target is left out, it only configures under clang with libFuzzer; the other systems'
 # desktop edges are read below.
 cmake --preset lint >/dev/null
+# The headers the build generates (native Wayland's protocols), which the sources include.
+cmake --build build/lint --target vexlo_wayland_protocols >/dev/null
 mapfile -t units < <(git ls-files '*.cpp' | grep -v -e '^tests/fuzz/' -e '^app/windows/' -e '^app/web/')
 printf '%s\n' "${units[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy -p build/lint --quiet
 echo "lint: clang-tidy: ${#units[@]} files clean"

@@ -182,7 +182,7 @@ void Connection::global_gone(std::uint32_t global_name) {
   if (outputs_changed) outputs_changed();
 }
 
-void Connection::output_done(Output& output) {
+void Connection::output_done(Output& output) const {
   if (output.scale == output.pending_scale) return;
   output.scale = output.pending_scale;
   if (outputs_changed) outputs_changed();

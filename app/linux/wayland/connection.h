@@ -78,7 +78,7 @@ class Connection {
   // For the registry's, outputs' and seat's listeners.
   void global(wl_registry* registry, std::uint32_t global_name, const char* interface, std::uint32_t version);
   void global_gone(std::uint32_t global_name);
-  void output_done(Output& output);
+  void output_done(Output& output) const;
   void seat_announced(std::uint32_t capabilities);
 
  private:

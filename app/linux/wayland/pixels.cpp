@@ -113,7 +113,7 @@ std::optional<PixelTarget> Pixels::acquire() {
   };
   // Releases the compositor has sent meanwhile, where none is free.
   if (free() == set_->buffers.end()) connection_.dispatch_pending();
-  const auto buffer = free();
+  auto* const buffer = free();
   if (buffer == set_->buffers.end()) return std::nullopt;
   acquired_ = &*buffer;
   return PixelTarget{buffer->bytes, set_->pitch_bytes, set_->width_px, set_->height_px,
