@@ -31,17 +31,9 @@ std::string literal_pattern(std::string_view text) {
   return pattern + "$";
 }
 
-// The environment of a viewer under `sway`: its variables, and under the sanitizers no leak
-// checks (SDL 2.26's Wayland back end leaves its keyboard's state and a few buffers of its own
-// allocated at quit: the library's leaks, without symbols to tell them from ours; the address
-// checks stay on, and leaks are checked on X11).
-std::vector<std::string> variables_for(const SwayCompositor& sway) {
-  std::vector<std::string> variables = sway.client_variables();
-#ifdef VEXLO_SANITIZE
-  variables.emplace_back("ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0");
-#endif
-  return variables;
-}
+// The environment of a viewer under `sway`. (Its window is the program's own, so the sanitizers'
+// leak checks hold there as on X11.)
+std::vector<std::string> variables_for(const SwayCompositor& sway) { return sway.client_variables(); }
 
 // The caption and app id, a slide pixel for pixel, "*" stops the running loop, Escape ends the
 // program with status 0.
@@ -205,10 +197,10 @@ TEST(NativeWayland, SaysWhichLimitStopsIt) {
   };
   const std::vector<Case> cases = {
       {"1 MiB a file", {RLIMIT_FSIZE, 1UL << 20U}, {"File too large"}},
+#ifndef VEXLO_SANITIZE  // the sanitizers open files of their own, and reserve terabytes of address space
       // (With six it runs; with three the dynamic loader cannot load it.)
       {"four open files", {RLIMIT_NOFILE, 4}, {"Too many open files"}},
       {"five open files", {RLIMIT_NOFILE, 5}, {"Too many open files"}},
-#ifndef VEXLO_SANITIZE  // the sanitizers reserve terabytes of address space for themselves
       {"32 MiB of address space", {RLIMIT_AS, 32UL << 20U}, {"out of memory", "Cannot allocate memory"}},
 #endif
   };

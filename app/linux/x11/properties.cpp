@@ -32,7 +32,8 @@ void send_to_root(Display* display, Window root, Window window, Atom type, long 
   message.xclient.window = window;
   message.xclient.message_type = type;
   message.xclient.format = bytes.empty() ? 32 : 8;
-  std::memcpy(message.xclient.data.b, bytes.data(), std::min(bytes.size(), sizeof message.xclient.data.b));
+  if (!bytes.empty())
+    std::memcpy(message.xclient.data.b, bytes.data(), std::min(bytes.size(), sizeof message.xclient.data.b));
   XSendEvent(display, root, False, mask, &message);
 }
 
