@@ -35,6 +35,28 @@ std::string literal_pattern(std::string_view text) {
 // leak checks hold there as on X11.)
 std::vector<std::string> variables_for(const SwayCompositor& sway) { return sway.client_variables(); }
 
+// The slide on sway's screen where the program's window floats (its corner), -1 where none is.
+int slot_on_screen(const SlideMatcher& matcher, const SwayCompositor& sway) {
+  return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
+}
+
+// Whether the same slide comes to stand on screen for longer than any frame takes at the start
+// pace, within a generous time.
+bool stands(const SlideMatcher& matcher, const SwayCompositor& sway) {
+  int standing = -1;
+  auto since = std::chrono::steady_clock::now();
+  return wait_until(
+      [&] {
+        const int now = slot_on_screen(matcher, sway);
+        if (now < 0 || now != standing) {
+          standing = now;
+          since = std::chrono::steady_clock::now();
+        }
+        return standing >= 0 && std::chrono::steady_clock::now() - since >= 2s;
+      },
+      kChangeTimeout);
+}
+
 // The caption and app id, a slide pixel for pixel, "*" stops the running loop, Escape ends the
 // program with status 0.
 TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
@@ -46,9 +68,7 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
   ASSERT_TRUE(wait_until([&] { return sway.command(window + " nop"); }, kStartTimeout))
       << "no window with the caption and app id: " << viewer.stderr_text();
 
-  const auto slot_on_screen = [&] {
-    return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
-  };
+  const auto slot_on_screen = [&] { return e2e::slot_on_screen(matcher, sway); };
   int slot = -1;
   ASSERT_TRUE(wait_until([&] { return (slot = slot_on_screen()) >= 0; }, kStartTimeout))
       << "no slide on screen pixel for pixel";
@@ -60,20 +80,7 @@ TEST(NativeWayland, ShowsTheSlidesAndAnswersTheKeys) {
       << "the loop does not run";
 
   ASSERT_TRUE(sway.key("asterisk"));
-  // Stopped: the same slide for longer than any frame takes at the start pace.
-  int standing = -1;
-  auto since = std::chrono::steady_clock::now();
-  ASSERT_TRUE(wait_until(
-      [&] {
-        const int now = slot_on_screen();
-        if (now < 0 || now != standing) {
-          standing = now;
-          since = std::chrono::steady_clock::now();
-        }
-        return standing >= 0 && std::chrono::steady_clock::now() - since >= 2s;
-      },
-      kChangeTimeout))
-      << "the loop did not stop";
+  ASSERT_TRUE(stands(matcher, sway)) << "the loop did not stop";
 
   ASSERT_TRUE(sway.key("Escape"));
   EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
@@ -116,11 +123,7 @@ TEST(NativeWayland, FollowsTheOutputsScaleAsItChanges) {
   std::vector<std::string> variables = variables_for(sway);
   variables.emplace_back("WAYLAND_DEBUG=client");
   ViewerProcess viewer(viewer_command(), "", {.set_variables = variables});
-  ASSERT_TRUE(wait_until(
-      [&] {
-        return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0;
-      },
-      kStartTimeout))
+  ASSERT_TRUE(wait_until([&] { return slot_on_screen(matcher, sway) >= 0; }, kStartTimeout))
       << "no slide on screen: " << viewer.stderr_text();
   for (const int scale : {2, 1, 3}) {
     SCOPED_TRACE("scale " + std::to_string(scale));
@@ -151,24 +154,7 @@ TEST(NativeWayland, TakesTheKeypadAndStartsAgainAfterAKeyboardCameAndWent) {
   if (!viewer_is_linux()) GTEST_SKIP() << kLinuxOnly << "Wayland";
   const SlideMatcher matcher;
   const SwayCompositor sway;
-  const auto slot_on_screen = [&] {
-    return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx));
-  };
-  // Waits until the same slide has stood for longer than any frame takes at the start pace.
-  const auto stands = [&] {
-    int standing = -1;
-    auto since = std::chrono::steady_clock::now();
-    return wait_until(
-        [&] {
-          const int now = slot_on_screen();
-          if (now < 0 || now != standing) {
-            standing = now;
-            since = std::chrono::steady_clock::now();
-          }
-          return standing >= 0 && std::chrono::steady_clock::now() - since >= 2s;
-        },
-        kChangeTimeout);
-  };
+  const auto slot_on_screen = [&] { return e2e::slot_on_screen(matcher, sway); };
   for (const char* stop_key : {"KP_Multiply", "asterisk"}) {
     SCOPED_TRACE(stop_key);
     ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
@@ -179,7 +165,7 @@ TEST(NativeWayland, TakesTheKeypadAndStartsAgainAfterAKeyboardCameAndWent) {
         wait_until([&] { return slot_on_screen() >= 0 && slot_on_screen() != first; }, kChangeTimeout))
         << "the loop does not run: " << viewer.stderr_text();
     ASSERT_TRUE(sway.key(stop_key));
-    EXPECT_TRUE(stands()) << "the loop did not stop";
+    EXPECT_TRUE(stands(matcher, sway)) << "the loop did not stop";
     ASSERT_TRUE(sway.key("Escape"));
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 0) << viewer.stderr_text();
   }
@@ -263,11 +249,7 @@ TEST(NativeWayland, LosingTheCompositorEndsWithAnError) {
     SCOPED_TRACE(signal == SIGKILL ? "SIGKILL" : "SIGTERM");
     SwayCompositor sway;
     ViewerProcess viewer(viewer_command(), "", {.set_variables = variables_for(sway)});
-    ASSERT_TRUE(wait_until(
-        [&] {
-          return matcher.identify(sway.capture(0, 0, layout::kClientWidthPx, layout::kClientHeightPx)) >= 0;
-        },
-        kStartTimeout))
+    ASSERT_TRUE(wait_until([&] { return slot_on_screen(matcher, sway) >= 0; }, kStartTimeout))
         << "no slide on screen: " << viewer.stderr_text();
     sway.end(signal);
     EXPECT_EQ(viewer.wait_for_exit(kStartTimeout), 1) << viewer.stderr_text();
