@@ -60,10 +60,9 @@ bool show_text(std::string_view text) noexcept;
 // up: on native Wayland, pixels at the output's scale (SDL_WINDOW_ALLOW_HIGHDPI). May answer 0.
 [[nodiscard]] Uint32 window_flags();
 
-// The system's own way to draw in `window` (created, hidden), where SDL's is not the best there:
-// shared-memory buffers of the program's own on native Wayland (SDL has no software path),
-// bitmaps the browser keeps in a page. nullptr where SDL's window surface serves: may answer
-// nullptr. `decoder` outlives the screen. Throws std::runtime_error naming what failed.
+// The system's own way to draw in SDL's `window` (created, hidden), where SDL's is not the best
+// there: bitmaps the browser keeps in a page. nullptr where SDL's window surface serves: may
+// answer nullptr. `decoder` outlives the screen. Throws std::runtime_error naming what failed.
 [[nodiscard]] std::unique_ptr<Screen> own_screen(SDL_Window* window, decode::JpegDecoder& decoder);
 
 // The whole number of pixels the desktop wants for each of the window's designed pixels, across

@@ -1,6 +1,6 @@
 // The window's own pixels, where the screen writes a picture straight in: SDL's window surface
 // (shared memory with the X server; Windows' bitmap), or buffers of the program's own where SDL
-// has no software path (native Wayland: app/linux/wayland_pixels.h).
+// has no software path (native Wayland's own window: app/linux/wayland/pixels.h).
 #pragma once
 
 #include <optional>
