@@ -150,7 +150,7 @@ void NativeWindow::decorated(libdecor_frame* frame, libdecor_configuration* conf
   libdecor_state* state = libdecor_state_new(layout::kClientWidthPx, layout::kClientHeightPx);
   libdecor_frame_commit(frame, state, configuration);
   libdecor_state_free(state);
-  configured_ = true;
+  configured();
 }
 
 void NativeWindow::configured() {
