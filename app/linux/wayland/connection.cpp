@@ -139,13 +139,6 @@ void Connection::close() {
   display_ = nullptr;
 }
 
-const Output* Connection::find(const wl_output* output) const {
-  for (const auto& known : outputs_) {
-    if (known->output == output) return known.get();
-  }
-  return nullptr;
-}
-
 void Connection::global(wl_registry* registry, std::uint32_t global_name, const char* interface,
                         std::uint32_t version) {
   const std::string_view kind(interface);

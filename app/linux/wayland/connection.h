@@ -56,8 +56,6 @@ class Connection {
   // The compositor's decorations, where it offers them; nullptr where it leaves them to clients.
   [[nodiscard]] zxdg_decoration_manager_v1* decorations() const { return decorations_; }
   [[nodiscard]] const std::vector<std::unique_ptr<Output>>& outputs() const { return outputs_; }
-  // The output behind `output`, or nullptr where it is gone.
-  [[nodiscard]] const Output* find(const wl_output* output) const;
   // The seat's devices as last announced (WL_SEAT_CAPABILITY_*).
   [[nodiscard]] std::uint32_t seat_capabilities() const { return seat_capabilities_; }
 

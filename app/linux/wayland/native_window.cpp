@@ -174,12 +174,14 @@ void NativeWindow::left(wl_output* output) {
   follow_scale();
 }
 
+bool NativeWindow::shows_on(const Output& output) const {
+  return std::find(on_outputs_.begin(), on_outputs_.end(), output.output) != on_outputs_.end();
+}
+
 void NativeWindow::follow_scale() {
   int scale = 0;
   for (const auto& output : connection_.outputs()) {
-    const bool under_window =
-        std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
-    if (on_outputs_.empty() || under_window) scale = std::max(scale, output->scale);
+    if (on_outputs_.empty() || shows_on(*output)) scale = std::max(scale, output->scale);
   }
   scale = std::max(scale, 1);
   if (scale == scale_) return;
@@ -214,9 +216,7 @@ void NativeWindow::after_work() {
 std::chrono::nanoseconds NativeWindow::refresh_interval() const {
   int refresh_mhz = 0;
   for (const auto& output : connection_.outputs()) {
-    const bool under_window =
-        std::find(on_outputs_.begin(), on_outputs_.end(), output->output) != on_outputs_.end();
-    if (refresh_mhz == 0 || under_window) refresh_mhz = output->refresh_mhz;
+    if (refresh_mhz == 0 || shows_on(*output)) refresh_mhz = output->refresh_mhz;
   }
   // Outputs that do not say are taken to refresh 60 times a second (60,000 mHz).
   constexpr long long kNanosecondsTimesMillihertz = 1'000'000'000'000;

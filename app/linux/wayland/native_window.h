@@ -61,6 +61,8 @@ class NativeWindow final : public app::ProgramWindow {
   // The scale of the outputs the window is on (the largest where it spans several; before the
   // compositor has said, the largest of all), its buffers remade at a new one.
   void follow_scale();
+  // Whether the compositor has said the window is on `output`.
+  [[nodiscard]] bool shows_on(const Output& output) const;
   // Queues what the user did as the program's input.
   void queue(const WindowInput& user);
 
